@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "shell/status_bar.hpp"
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+
+namespace shell {
+
+class AppContext;
+class ToolWindow;
+
+inline constexpr char kMainCaption[] = "  TQ73RN Development Software";
+inline constexpr char kVersionPanelText[] = "version 1.3";
+inline constexpr char kOrganisationName[] = "TQ73RN Evaluation Tools";
+
+// Colours are kept as the number the settings file holds: red in the low byte, then
+// green, then blue.
+std::uint32_t colourNumber(const QColor& colour);
+QColor colourFromNumber(std::uint32_t number);
+// The colour a BackColorSetting denotes: "&h" and hex digits, or decimal digits.
+// Nothing for text that is no colour number.
+std::optional<QColor> colourFromSetting(const QString& setting);
+
+// The program's frame: the menus that open every tool window, the status bar that
+// carries the board connection phrase, and the area the tool windows live in.
+class MainWindow : public QMainWindow, public StatusBarService {
+    Q_OBJECT
+  public:
+    explicit MainWindow(AppContext& ctx, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up: caption, menus off until the board detection is over, settings read,
+    // the detection window shown.
+    void load();
+
+    QString panelText(int panel) const override;
+    void setPanelText(int panel, const QString& text) override;
+    void setMenusEnabled(bool enabled) override;
+    bool menusEnabled() const override;
+
+    QMdiArea* area() const { return area_; }
+    QColor backgroundColour() const { return background_; }
+    void setBackgroundColour(const QColor& colour);
+
+    // The Help menu's background-colour command.
+    void changeBackgroundColour();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenus();
+    void addChildWindow(ToolWindow* window);
+
+    AppContext& ctx_;
+    QMdiArea* area_;
+    std::array<QMenu*, 7> topMenus_{};
+    std::array<QLabel*, 3> panels_{};
+    QColor background_;
+};
+
+}  // namespace shell
