@@ -1,7 +1,8 @@
 // The page-write panel of every tag window during a write run: the run lets events run
 // between its exchanges, so a second Write, or a byte typed into a row, would land in the
 // middle of it. The rows and the Write button are off for the whole run, the hourglass
-// says the program works, and both are back at the next set-up.
+// says the program works, and both are back at the next set-up. The window's other command
+// buttons are off too, but for the few its run leaves usable on purpose.
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,16 @@ struct Moment {
     bool writeEnabled = false;
     int rowsShown = 0;
     int rowsEnabled = 0;
+    QStringList othersEnabled;  // buttons outside the panel a click could still start
 };
 
-Moment momentOf(const widgets::PageWritePanel& panel, const core::Ui& ui) {
+Moment momentOf(const QWidget& window, const widgets::PageWritePanel& panel, const core::Ui& ui,
+                const QStringList& leftAlone) {
     Moment m;
+    for (const QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (panel.isAncestorOf(b) || !b->isVisibleTo(&window) || !b->isEnabled()) continue;
+        if (!leftAlone.contains(b->objectName())) m.othersEnabled << b->objectName();
+    }
     m.busy = ui.isBusy();
     m.writeEnabled = panel.writeButton()->isEnabled();
     for (int i = 0; i < widgets::PageWritePanel::kRows; ++i) {
@@ -50,11 +57,32 @@ TEST(PageWriteRun, TheRowsAndTheWriteButtonAreOffWhileAWriteRuns) {
         const char* from;
         const char* to;
         bool userModePage;  // the ISO15693 window writes from its User Mode page
+        // The buttons the window's run leaves usable; every other one is off.
+        QStringList leftAlone;
     };
     const Case cases[] = {
-        {WindowKind::Iso15693, "VEL-C", "cmdWriteSingleBlock", "00", "02", true},
-        {WindowKind::Iso14443A, "ISO14443-A", "cmd_ISO14443A_Write", "05", "05", false},
-        {WindowKind::Iso14443B, "SOLA-A", "cmd_ISO14443B_Write", "00", "02", false},
+        {WindowKind::Iso15693,
+         "VEL-C",
+         "cmdWriteSingleBlock",
+         "00",
+         "02",
+         true,
+         {"cmdAntiCollisionIso15693", "cmdStopCommand", "cmdSaveLog", "cmdClearLog"}},
+        {WindowKind::Iso14443A,
+         "ISO14443-A",
+         "cmd_ISO14443A_Write",
+         "05",
+         "05",
+         false,
+         {"cmd_ISO14443A_TOPAZ_REQA", "cmd_ISO14443A_TOPAZ_RID", "cmd_ISO14443A_Anticol_Process",
+          "cmdStopCommand"}},
+        {WindowKind::Iso14443B,
+         "SOLA-A",
+         "cmd_ISO14443B_Write",
+         "00",
+         "02",
+         false,
+         {"cmd_ISO14443B_Anticollision", "cmdStopCommand"}},
     };
     apptest::Program program;
     for (const Case& c : cases) {
@@ -79,7 +107,8 @@ TEST(PageWriteRun, TheRowsAndTheWriteButtonAreOffWhileAWriteRuns) {
             panel->row(0)->setText(QStringLiteral("A1 B2 C3 D4 "));
         };
         setUp();
-        const Moment opened = momentOf(*panel, program.tc.ui);
+        auto now = [&] { return momentOf(*w, *panel, program.tc.ui, c.leftAlone); };
+        const Moment opened = now();
         EXPECT_TRUE(opened.writeEnabled);
         EXPECT_GT(opened.rowsShown, 0);
         EXPECT_EQ(opened.rowsEnabled, opened.rowsShown);
@@ -89,7 +118,7 @@ TEST(PageWriteRun, TheRowsAndTheWriteButtonAreOffWhileAWriteRuns) {
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (w->exclusiveRunActive()) during.push_back(momentOf(*panel, program.tc.ui));
+            if (w->exclusiveRunActive()) during.push_back(now());
         });
         watch.start();
         panel->writeButton()->click();
@@ -101,15 +130,17 @@ TEST(PageWriteRun, TheRowsAndTheWriteButtonAreOffWhileAWriteRuns) {
             EXPECT_FALSE(m.writeEnabled);
             EXPECT_EQ(m.rowsShown, opened.rowsShown);
             EXPECT_EQ(m.rowsEnabled, 0);
+            EXPECT_EQ(m.othersEnabled, QStringList());
         }
         EXPECT_FALSE(w->exclusiveRunActive());
 
         // The next write is set up on a panel the user can type into and send.
         setUp();
-        const Moment again = momentOf(*panel, program.tc.ui);
+        const Moment again = now();
         EXPECT_FALSE(again.busy);
         EXPECT_TRUE(again.writeEnabled);
         EXPECT_EQ(again.rowsEnabled, again.rowsShown);
+        EXPECT_EQ(again.othersEnabled, opened.othersEnabled);
         program.close(c.kind);
     }
 }
