@@ -107,10 +107,12 @@ InventoryPage::InventoryPage(core::AppContext& ctx, QWidget* parent) : QFrame(pa
     lblInventoryMaskValue = b.label(FraInventoryParameters, QStringLiteral("lblInventoryMaskValue"),
                                     QStringLiteral("Mask Value"), 120, 750);
     // Box 7 at the left, box 0 at the right: the mask is typed most significant byte first.
+    // Each box is just wide enough for its two widest digits, so the eight fill the frame.
+    constexpr int kMaskBoxWidth = 285;
     for (int i = 0; i < 8; ++i) {
         auto* box = new HexEntryBox(ctx, HexEntryBox::Kind::Byte, FraInventoryParameters);
-        b.place(box, WindowBuilder::indexed("txtInventoryMaskValue", i), 1080 + 270 * (7 - i), 720,
-                270, 300);
+        b.place(box, WindowBuilder::indexed("txtInventoryMaskValue", i),
+                960 + kMaskBoxWidth * (7 - i), 720, kMaskBoxWidth, 300);
         box->setText(QStringLiteral("00"));
         box->hide();
         txtInventoryMaskValue[static_cast<std::size_t>(i)] = box;

@@ -12,10 +12,12 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QString>
 #include <QTabBar>
 #include <functional>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "every_window.hpp"
+#include "widgets/hex_entry_box.hpp"
 
 namespace apptest {
 
@@ -43,12 +46,36 @@ inline std::vector<const QWidget*> shownChildren(const QWidget* window, const QW
     return shown;
 }
 
+// The controls of the window the user can see.
+inline QSet<const QWidget*> visibleControls(const QWidget* window) {
+    QSet<const QWidget*> shown;
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (!c->isWindow() && c->isVisibleTo(window)) shown.insert(c);
+    }
+    return shown;
+}
+
+// Turns the pages of the window's tab strips until `c` shows; false when no page shows it.
+inline bool bringUp(const QWidget* window, const QWidget* c) {
+    if (c->isVisibleTo(window)) return true;
+    for (QTabBar* tabs : window->findChildren<QTabBar*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            if (c->isVisibleTo(window)) return true;
+        }
+    }
+    return false;
+}
+
 // Brings up each view of the window that the user chooses without any tag, one after the
 // other, and hands each to `visit` with its name: the window as it opens, each page of a
 // tab strip, each command of the console's list (each shows its own panel, titled) and,
 // under the console's Protocol Select, each protocol (each shows its own parameter lists
-// and titles), and then the first protocol again, after all the others; then the views
-// that `more` brings up, each handed to the `show` it is given. The number of views.
+// and titles), and then the first protocol again, after all the others; each check box
+// that brings up controls of its own when clicked (a loop's count, say), clicked and then
+// clicked back; each mask length box at its longest mask, whose bytes then all show; then
+// the views that `more` brings up, each handed to the `show` it is given. The number of
+// views.
 using MoreViews =
     std::function<void(core::ToolWindow*, const std::function<void(const QString&)>& show)>;
 
@@ -90,6 +117,30 @@ int forEveryView(core::ToolWindow* w, Visit visit, const MoreViews& more = nullp
             }
         }
     }
+    // The pages the walk so far leaves shown come back for the views after these.
+    std::vector<std::pair<QTabBar*, int>> pages;
+    for (QTabBar* tabs : w->findChildren<QTabBar*>())
+        pages.emplace_back(tabs, tabs->currentIndex());
+    for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
+        if (!bringUp(w, box) || !box->isEnabled()) continue;
+        const QSet<const QWidget*> before = visibleControls(w);
+        const QString view =
+            (box->isChecked() ? QStringLiteral("unticked ") : QStringLiteral("ticked ")) +
+            box->objectName();
+        box->click();
+        if (visibleControls(w) != before) show(view);
+        box->click();
+    }
+    for (auto* box : w->findChildren<widgets::HexEntryBox*>()) {
+        if (box->kind() != widgets::HexEntryBox::Kind::MaskLength || !bringUp(w, box)) continue;
+        const QString was = box->text();
+        box->setText(QStringLiteral("40"));
+        box->commit();
+        show(box->objectName() + QStringLiteral(" 40"));
+        box->setText(was);
+        box->commit();
+    }
+    for (const auto& [tabs, page] : pages) tabs->setCurrentIndex(page);
     if (more) more(w, show);
     return views;
 }
