@@ -253,6 +253,14 @@ TEST_F(InterpreterTest, AnotherFailedStatusIsOnlySeenInTheAnswerAndTheRunGoesOn)
     EXPECT_EQ(log(), callEntry("TQ73RNDLL_ECHO", "8E00") + kEcho);
 }
 
+// A library that answers bytes outside plain ASCII: the log shows each byte as the one
+// character it is, as every other window does, never a replacement mark for the pair.
+TEST_F(InterpreterTest, EachByteOfAnAnswerIsShownAsOneCharacter) {
+    tc.scripted.queue(ReaderFunction::Echo, 0, "55\xB5\xE9");
+    run("TQ73RNDLL_ECHO");
+    EXPECT_EQ(log(), callEntry("TQ73RNDLL_ECHO", QString::fromLatin1("55\xB5\xE9")));
+}
+
 // The chip ID is what INITIATE's buffer holds where a tag's answer has its first byte,
 // whatever the answer: one that holds no chip shows blanks there, never the chip of the
 // tag before it. The blanks are not sent.

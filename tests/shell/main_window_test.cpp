@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <algorithm>
 
 #include "core/product_catalogue.hpp"
 #include "core/settings_file.hpp"
@@ -74,6 +76,18 @@ struct MainWindowFixture : ::testing::Test {
         const QList<QMdiSubWindow*> frames = main->area()->subWindowList(QMdiArea::StackingOrder);
         return frames.isEmpty() ? nullptr : frames.last();
     }
+    // What the status bar shows, its panels read left to right as they stand in it.
+    QStringList statusLine() {
+        QList<QLabel*> panels;
+        for (QLabel* l : main->statusBar()->findChildren<QLabel*>()) {
+            if (l->isVisibleTo(main.get())) panels << l;
+        }
+        std::sort(panels.begin(), panels.end(),
+                  [](const QLabel* a, const QLabel* b) { return a->x() < b->x(); });
+        QStringList texts;
+        for (const QLabel* l : panels) texts << l->text();
+        return texts;
+    }
     QString usageFileText() {
         QFile f(core::usageFilePath(t.ctx->programFolder()));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -112,6 +126,8 @@ TEST_F(MainWindowFixture, StartUpKeepsMenusOffUntilTheDetectionWindowCloses) {
 
     t.timing.advance(2000);  // the detection runs
     EXPECT_EQ(main->panelText(1), QStringLiteral(" DEMO-TQ73RN-A BOARD CONNECTED"));
+    EXPECT_EQ(statusLine(),
+              (QStringList{" DEMO-TQ73RN-A BOARD CONNECTED", "version 1.3", main->panelText(3)}));
     EXPECT_FALSE(main->menusEnabled());
     t.timing.advance(2999);
     EXPECT_FALSE(main->menusEnabled());

@@ -31,6 +31,8 @@ TEST(FelicaCrc, PublicCheckValueAndFrames) {
     const std::vector<std::pair<std::string, bool>> frames = {
         {"31323334353637383931C3", true},
         {"313233343536373839C331", false},  // low byte first is the type B order
+        {"31323334353637383931C4", false},  // either byte wrong alone is a bad frame
+        {"31323334353637383932C3", false},
         {"0000", true},
         {"00", false},
         {"", false},
