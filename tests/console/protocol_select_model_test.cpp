@@ -138,8 +138,10 @@ TEST(ProtocolSelectModel, OptionalBytesOneAndTwo) {
     EXPECT_EQ(frameText(m), "02 02 02 00 -- --");
     EXPECT_EQ(m.requestText(), "01 02020200");
 
-    // The tick is kept across protocols: ISO14443-B comes up with both bytes.
+    // Ticked again, both bytes come back as typed; the tick is kept across protocols:
+    // ISO14443-B comes up with both bytes.
     m.setByte12Optional(true);
+    EXPECT_EQ(m.requestText(), "01 020402000180");
     m.chooseProtocol(3);
     EXPECT_EQ(m.requestText(), "01 020403010180");
     m.chooseProtocol(1);

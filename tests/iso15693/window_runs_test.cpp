@@ -323,7 +323,10 @@ TEST_F(ScriptedUserModeTest, ALockWithARefusedAddressBoxSendsNothing) {
 
 // The multiple-block reads carry the block address in the product's RF address bytes;
 // every other block command in the window's own.
-TEST_F(ScriptedUserModeTest, MultipleReadsTakeTheProductsRfAddressBytes) {
+// The single-block commands take the window's address bytes (two above 8 kbit), the
+// multiple reads the product's own RF address bytes: a block command that took the other
+// count sends its address in the wrong width and the tag reads it as another block.
+TEST_F(ScriptedUserModeTest, EveryBlockCommandTakesItsAddressBytes) {
     struct Case {
         const char* record;
         const char* from;
@@ -331,10 +334,15 @@ TEST_F(ScriptedUserModeTest, MultipleReadsTakeTheProductsRfAddressBytes) {
         std::string single;
         std::string multiple;
         std::string fastMultiple;
+        std::string write;
+        std::string lock;
+        std::string security;
     };
     const Case cases[] = {
-        {"\"VEL-D\",16,4,2,1,\"0\",0", "005", "006", "0A200500", "02230501", "02C3020501"},
-        {"\"VEL-D\",4,4,1,2,\"0\",0", "05", "06", "022005", "0A23050001", "0AC302050001"},
+        {"\"VEL-D\",16,4,2,1,\"0\",0", "005", "006", "0A200500", "02230501", "02C3020501",
+         "0A21050011223344", "0A220500", "0A2C05000100"},
+        {"\"VEL-D\",4,4,1,2,\"0\",0", "05", "06", "022005", "0A23050001", "0AC302050001",
+         "02210511223344", "022205", "022C0501"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
@@ -342,8 +350,13 @@ TEST_F(ScriptedUserModeTest, MultipleReadsTakeTheProductsRfAddressBytes) {
         for (const auto& [button, request] : std::vector<std::pair<const char*, std::string>>{
                  {"cmdReadUser", c.single},
                  {"cmdReadMultipleBlock", c.multiple},
-                 {"cmdFastReadMultipleBlock", c.fastMultiple}}) {
+                 {"cmdFastReadMultipleBlock", c.fastMultiple},
+                 {"cmdWriteUser", c.write},
+                 {"cmdLockBlock", c.lock},
+                 {"cmdGetMultipleBlockSecurityStatus", c.security}}) {
             openUserMode("VEL-D", c.from, c.to);
+            if (std::string_view(button) == "cmdWriteUser")
+                setUpWrite("cmdWriteSingleBlock", "11223344");
             click(QLatin1String(button));
             ASSERT_FALSE(sent().empty()) << button;
             EXPECT_EQ(sent().front(), request) << button;
