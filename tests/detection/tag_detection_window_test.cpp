@@ -399,6 +399,7 @@ TEST_F(TagDetectionScripted, StepButtonsLoopBoxesAndKeys) {
 TEST_F(TagDetectionScripted, ACalibrationStepWithoutFlagsStopsWithARedCircle) {
     open();
     setBox("txt_Calibration_DacDataL_result", QStringLiteral("11"));
+    setBox("txt_Calibration_DacDataH_result", QStringLiteral("22"));
     const QString dacH = text("txt_TagDetection_DacDataH_value");
     tc.scripted.queue(ReaderFunction::KvCmd, 0, "000102");  // step 1: a tag at 00
     tc.scripted.queue(ReaderFunction::KvCmd, 0, "000101");  // step 2: none at FC
@@ -413,7 +414,9 @@ TEST_F(TagDetectionScripted, ACalibrationStepWithoutFlagsStopsWithARedCircle) {
     EXPECT_TRUE(w->logText().endsWith(
         "\t>>> -> Calibration process stopped : read register value problem"));
     EXPECT_EQ(text("txt_Calibration_DacDataL_result"), "") << "emptied once both checks passed";
+    EXPECT_EQ(text("txt_Calibration_DacDataH_result"), "") << "emptied once both checks passed";
     EXPECT_EQ(get<QLabel>(QStringLiteral("lblDacDataL_result"))->text(), "DacDataL");
+    EXPECT_EQ(get<QLabel>(QStringLiteral("lblDacDataH_result"))->text(), "DacDataH");
     EXPECT_EQ(text("txt_TagDetection_DacDataH_value"), dacH);
     EXPECT_TRUE(get<QPushButton>(QStringLiteral("cmd_TagDetection_calibration"))->isEnabled());
 }

@@ -65,6 +65,7 @@ TEST(ScriptFileLimits, EachLimitMetIsReadAndOneBeyondIsRefusedWithItsReason) {
         {"one line more, each with CR LF", QByteArray("\r\n").repeated(kMostLines + 1), kTooMany},
         {"one line more, each with CR", QByteArray(kMostLines + 1, '\r'), kTooMany},
         {"one line more, the last without end", QByteArray(kMostLines, '\n') + "A", kTooMany},
+        {"the first limit passed is named", QByteArray(kMostLines + 1, '\n') + over, kTooMany},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

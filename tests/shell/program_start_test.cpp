@@ -87,4 +87,33 @@ TEST(ProgramStart, TheSimulatedBoardTakesTheIniBesideTheProgram) {
     EXPECT_TRUE(ui.messages().empty());
 }
 
+// What the program could not take from that file is told once, by the program, as a
+// warning titled with the file's name, at the start-up's connect; the board still starts.
+TEST(ProgramStart, WhatTheIniBesideTheProgramLeftOutIsToldAsAWarning) {
+    const testsupport::ScratchConfigFolder config;
+    QTemporaryDir programFolder;
+    putProductsFileIn(programFolder);
+    QFile ini(programFolder.filePath(QStringLiteral("simulated-board.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[board]\nbogus=1\n");
+    ini.close();
+
+    testsupport::ScriptedUi ui;
+    ui.expectMessage();
+    testsupport::FixedClock clock;
+    testsupport::FakeTiming timing;
+    Program program(programFolder.path(), ui, clock, timing);
+    program.start();
+    timing.advance(2000);
+    timing.advance(3000);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const testsupport::ScriptedUi::Message& told = ui.messages().front();
+    EXPECT_EQ(told.text, QStringLiteral("The simulated board left out what it could not take from "
+                                        "simulated-board.ini:\nline 2: unknown key bogus"));
+    EXPECT_EQ(told.title, QStringLiteral("simulated-board.ini"));
+    EXPECT_EQ(told.icon, core::MsgIcon::Exclamation);
+    EXPECT_EQ(told.buttons, core::MsgButtons::Ok);
+    EXPECT_TRUE(program.mainWindow().menusEnabled());
+}
+
 }  // namespace
