@@ -241,7 +241,15 @@ int holdEveryEntryBox(apptest::Program& program) {
                     box->text(),
                     QString::number(highestBlock(product), 16).toUpper().rightJustified(2, '0'));
             } else {
-                holdsItsLimit(box, addressWidth(memoryBytes(product)), program.tc.ui);
+                // As the load leaves them: "from" all zeros, "to" the highest block
+                // address, both in the whole width.
+                const int width = addressWidth(memoryBytes(product));
+                EXPECT_EQ(box->text(), box->objectName().endsWith(QLatin1String("_0"))
+                                           ? QString(width, QLatin1Char('0'))
+                                           : QString::number(program.tc.values().AddressMask, 16)
+                                                 .toUpper()
+                                                 .rightJustified(width, QLatin1Char('0')));
+                holdsItsLimit(box, width, program.tc.ui);
             }
             ++held;
         }

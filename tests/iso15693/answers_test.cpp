@@ -190,6 +190,13 @@ TEST(InventoryListTest, AnticollisionRecordsReallyPresent) {
                                        a + "2B1112")
                   .size(),
               1u);
+    // A length one short of two records (the count byte and 9 bytes each) holds one.
+    EXPECT_EQ(anticollisionRecords(0,
+                                   "8012"
+                                   "02" +
+                                       a + b)
+                  .size(),
+              1u);
     EXPECT_TRUE(anticollisionRecords(0, "800100").empty());
     EXPECT_TRUE(anticollisionRecords(0, "8000").empty());
     EXPECT_TRUE(anticollisionRecords(5,

@@ -253,6 +253,17 @@ TEST_F(InterpreterTest, AnotherFailedStatusIsOnlySeenInTheAnswerAndTheRunGoesOn)
     EXPECT_EQ(log(), callEntry("TQ73RNDLL_ECHO", "8E00") + kEcho);
 }
 
+// A short WAIT counts passes of the event loop: the window lets exactly that many more run
+// than a WAIT of 0, however it hands them to the run (a long one is a timed pause).
+TEST_F(InterpreterTest, AShortWaitLetsItsCountOfEventPassesRun) {
+    run("WAIT,0");
+    const int around = bound->pumps();
+    for (int count : {1, 5, 9}) {
+        run(QStringLiteral("WAIT,%1").arg(count));
+        EXPECT_EQ(bound->pumps() - around, count) << count;
+    }
+}
+
 // A library that answers bytes outside plain ASCII: the log shows each byte as the one
 // character it is, as every other window does, never a replacement mark for the pair.
 TEST_F(InterpreterTest, EachByteOfAnAnswerIsShownAsOneCharacter) {

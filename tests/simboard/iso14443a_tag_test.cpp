@@ -168,6 +168,14 @@ TEST(Iso14443aTag, HaltKeepsTheTagQuietUntilWupa) {
     }
 }
 
+// The NDEF message of the default tags: one TLV holding a single short Text record in
+// English, then the terminator TLV that tells a reader the message area ends.
+TEST(NdefText, OneTextRecordThenTheTerminator) {
+    EXPECT_EQ(ndefTextTlv("ab"),
+              (Bytes{0x03, 0x09, 0xD1, 0x01, 0x05, 'T', 0x02, 'e', 'n', 'a', 'b', 0xFE}));
+    EXPECT_EQ(ndefTextTlv(""), (Bytes{0x03, 0x07, 0xD1, 0x01, 0x03, 'T', 0x02, 'e', 'n', 0xFE}));
+}
+
 // The default tag: 7-byte UID, 16 pages, capability container and NDEF Text record.
 class DefaultTagMemory : public ::testing::Test {
   protected:

@@ -47,6 +47,8 @@ class LoopBound {
         return false;
     }
     int passes() const { return passes_; }
+    // The event pumps while the bound lives.
+    int pumps() const { return pumps_; }
     bool tripped() const { return tripped_; }
 
   private:
