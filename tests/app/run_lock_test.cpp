@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QStringList>
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -132,6 +133,90 @@ TEST_P(RunLock, TheOtherSendingButtonsAreOffDuringARunAndAClickOnOneSendsNothing
         }
     }
     EXPECT_GE(runs, leastPausingRuns(c));
+}
+
+// Each window's command controls, the list its runs switch off as one ("name n-m" stands
+// for name_n .. name_m). A frame on it greys its title with its buttons.
+struct LockList {
+    core::WindowKind kind;
+    const char* controls;
+};
+const LockList kLockLists[] = {
+    {core::WindowKind::Iso15693,
+     "tabStripchoice FraDataRate frmWriteTime cmdInventory cmdStayQuiet cmdSelect cmdResetToReady "
+     "cmdInitiate cmdFastInitiate cmdInventoryInitiated cmdFastInventoryInitiated "
+     "FraInventoryParameters FraInventoryOptions cmd_ISO15693_SendFrame cmdGetSystemInfo "
+     "optExtensionFlag 0-1 txt_ISO15693_AnyFrame cmdReadUser cmdFastReadSingleBlock "
+     "cmdReadMultipleBlock cmdFastReadMultipleBlock cboPageSize txtUserAddress 0-1 "
+     "cmdWriteSingleBlock FraAFI cmdWriteAFI cmdLockAFI FraDSFID cmdWriteDSFID cmdLockDSFID "
+     "FraKill cmdKill cmdWriteKill cmdLockKill cmdLockBlock cmdGetMultipleBlockSecurityStatus "
+     "chkLockBits FraPasswordRF cmdWriteSectorPassword cmdLockSectorPassword "
+     "cmdPresentSectorPassword OptPasswordNumber 0-2"},
+    {core::WindowKind::Iso14443A,
+     "cmd_ISO14443A_Read cmd_ISO14443A_Write cmd_ISO14443A_Write_compatibility "
+     "cmd_ISO14443A_TOPAZ_Write_E cmd_ISO14443A_TOPAZ_Write_NE cmd_ISO14443A_Anticol 0-2 "
+     "cmd_ISO14443A_Select 0-2 cmd_ISO14443A_REQA cmd_ISO14443A_WUPA cmd_ISO14443A_HALT "
+     "cmd_ISO14443A_SendFrame txtUID_cmdSelect txtUserAddress 0-1 txt_ISO14443A_AnyFrame "
+     "cmdSaveLog cmdClearLog"},
+    {core::WindowKind::Iso14443B,
+     "cmd_ISO14443B_Initiate cmd_ISO14443B_Select cmd_ISO14443B_ResetToInventory "
+     "cmd_ISO14443B_SlotMarker cmd_ISO14443B_Pcall16 cmd_ISO14443B_Completion "
+     "cmd_ISO14443B_GetUID txt_ISO14443B_ChipID txt_ISO14443B_SN 0-3 txt_ISO14443B_UID "
+     "cmd_ISO14443B_Read cmd_ISO14443B_Write txtUserAddress 0-1 cmd_ISO14443B_SendFrame "
+     "txt_ISO14443B_AnyFrame cmdSaveLog cmdClearLog"},
+    {core::WindowKind::AutoDetect,
+     "cmdISO15693_AntiCollision cmdISO14443B_AntiCollision cmdISO14443A_AntiCollision "
+     "cmdFelica_AntiCollision cmd_Auto_Detection_Process FraOptLoop chkTagDetSelectProtocols 0-4 "
+     "cmdSaveLog cmdClearLog"},
+    {core::WindowKind::TagDetection,
+     "cmd_TagDetection_calibration cmd_TagDetection_Detection cmdISO14443B_AntiCollision "
+     "cmdISO15693_AntiCollision"},
+    {core::WindowKind::Script, "cmdScriptLoad cmdScriptSave cmdLaunchScript"},
+};
+
+QStringList lockListOf(core::WindowKind kind) {
+    QStringList names;
+    for (const LockList& l : kLockLists) {
+        if (l.kind != kind) continue;
+        const QStringList words = QString::fromLatin1(l.controls).split(QLatin1Char(' '));
+        for (const QString& word : words) {
+            if (!word.front().isDigit()) {
+                names << word;
+                continue;
+            }
+            const QString base = names.takeLast();
+            for (int i = word.section(QLatin1Char('-'), 0, 0).toInt();
+                 i <= word.section(QLatin1Char('-'), 1, 1).toInt(); ++i)
+                names << base + QLatin1Char('_') + QString::number(i);
+        }
+    }
+    return names;
+}
+
+// Every run that switches its own button off switches the whole list off with it: a
+// control left on of the list is one the user could change under the run.
+TEST_P(RunLock, ARunThatLocksItsWindowSwitchesTheWholeListOff) {
+    const WindowCase& c = GetParam();
+    const QStringList list = lockListOf(c.kind);
+    if (list.isEmpty()) GTEST_SKIP() << "this window switches no list";
+    apptest::Program p;
+    int locking = 0;
+    for (const SendingButton& s : apptest::sendingButtons(p, c)) {
+        clickWithPause(p, c, s, [&](core::ToolWindow* w, QAbstractButton* b) {
+            if (b->isEnabled() || !list.contains(b->objectName())) return;
+            ++locking;
+            for (const QString& name : list) {
+                const QList<QWidget*> found = w->findChildren<QWidget*>(name);
+                EXPECT_FALSE(found.isEmpty()) << "no " << name.toStdString();
+                for (QWidget* control : found)
+                    EXPECT_FALSE(control->isEnabled())
+                        << name.toStdString() << " is on during the run of " << s.where();
+            }
+        });
+    }
+    if (leastPausingRuns(c) > 0) {
+        EXPECT_GT(locking, 0) << "no run switched the list off";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, RunLock, ::testing::ValuesIn(apptest::builtWindows()),

@@ -405,6 +405,8 @@ TEST_F(MainWindowFixture, SettingsFileColourIsApplied) {
     } cases[] = {
         {"\"D:\\Logs\\\",\"255\"\r\n", QColor(255, 0, 0), "255"},
         {"\"D:\\Logs\\\",\"&h00FF0000\"\r\n", QColor(0, 0, 255), "&h00FF0000"},
+        // Written by hand or by another tool: the prefix and the digits in either case.
+        {"\"D:\\Logs\\\",\"&H0000c000\"\r\n", QColor(0, 192, 0), "&H0000c000"},
         // Not a colour: the design white stays.
         {"\"D:\\Logs\\\",\"teal\"\r\n", QColor(Qt::white), "teal"},
     };
