@@ -2,11 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "console/console_window.hpp"
 #include "qstring_printer.hpp"
@@ -404,5 +409,79 @@ TEST_F(ConsoleChoices, EveryChoiceReachesTheReaderAsItsBits) {
         send->click();
         EXPECT_EQ(tc.scripted.requestsTo(ReaderFunction::KvCmd),
                   std::vector<std::string>{withoutBlanks(c.sent)});
+    }
+}
+
+namespace {
+
+// The fields of each protocol's byte 0, bit 7 first: "high-low control", where the
+// control is a drop-down list's name or RFU for a reserved field.
+const struct {
+    const char* protocol;
+    const char* fields;
+} kByte0Fields[] = {
+    {"00 : Field OFF", "7-0 RFU"},
+    {"01 : ISO15693",
+     "7-6 RFU, 5-4 cboISO15693reader_DataRate, 3-3 cboISO15693reader_Delay, "
+     "2-2 cboISO15693reader_Modulation, 1-1 cboISO15693reader_Subcarrier, 0-0 cboAppendCRC"},
+    {"02 : ISO14443-A",
+     "7-6 cboISO14443Areader_TransDataRate, 5-4 cboISO14443Areader_RecepDataRate, 3-3 RFU, "
+     "2-0 RFU"},
+    {"03 : ISO14443-B",
+     "7-6 cboISO14443Breader_TransDataRate, 5-4 cboISO14443Breader_RecepDataRate, 3-1 RFU, "
+     "0-0 cboAppendCRC"},
+    {"04 : Felica",
+     "7-6 cboISO18092reader_TransDataRate, 5-4 cboISO18092reader_RecepDataRate, 3-1 RFU, "
+     "0-0 cboAppendCRC"},
+    {"12 : ISO14443A",
+     "7-6 cboISO14443Bcard_TransDataRate, 5-4 cboISO14443Bcard_RecepDataRate, "
+     "3-3 cboISO14443Bcard_Field, 2-2 RFU, 1-1 cboISO14443Bcard_Clk, 0-0 RFU"},
+    {"13 : ISO14443B",
+     "7-6 cboISO14443Bcard_TransDataRate, 5-4 cboISO14443Bcard_RecepDataRate, "
+     "3-3 cboISO14443Bcard_Field, 2-2 RFU, 1-1 cboISO14443Bcard_Clk, 0-0 cboAppendCRC"},
+    {"14 : ISO18092",
+     "7-4 RFU, 3-3 cboISO18092card_Field, 2-2 RFU, 1-1 cboISO18092card_Clk, 0-0 cboAppendCRC"},
+};
+
+}  // namespace
+
+// The panel draws byte 0 as a diagram: each field's list or "RFU" label stands level with
+// the middle of its bits, and no other list or label is there. A field one bit off tells
+// the user a wrong meaning of a bit.
+TEST_F(ConsoleChoices, EachProtocolShowsItsByte0FieldsLevelWithTheirBits) {
+    reopen();
+    choose(QStringLiteral("cboTQ73RN_CommandList"), QStringLiteral(" 02 : Protocol Select "));
+    auto* frame = get<QWidget>(QStringLiteral("FraByte0Config"));
+    auto centreY = [frame](const QWidget* c) { return c->mapTo(frame, c->rect().center()).y(); };
+    auto bitBox = [this](int bit) {
+        return get<QWidget>(QStringLiteral("txtBitsByte0_%1").arg(bit));
+    };
+    const int rowStep = centreY(bitBox(0)) - centreY(bitBox(1));
+    ASSERT_GT(rowStep, 0);
+    for (const auto& p : kByte0Fields) {
+        SCOPED_TRACE(p.protocol);
+        optionOf(QStringLiteral("OptProtocolCode"), QLatin1String(p.protocol))->click();
+        // Shown field controls and RFU labels, each with its centre.
+        std::vector<std::pair<QString, int>> shown;
+        for (QWidget* c : frame->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(frame)) continue;
+            if (qobject_cast<QComboBox*>(c)) shown.push_back({c->objectName(), centreY(c)});
+            auto* label = qobject_cast<QLabel*>(c);
+            if (label && label->text() == QLatin1String("RFU"))
+                shown.push_back({QStringLiteral("RFU"), centreY(c)});
+        }
+        const QStringList fields = QString::fromLatin1(p.fields).split(QStringLiteral(", "));
+        EXPECT_EQ(shown.size(), static_cast<std::size_t>(fields.size()));
+        for (const QString& field : fields) {
+            const int high = field.section(QLatin1Char('-'), 0, 0).toInt();
+            const int low =
+                field.section(QLatin1Char('-'), 1).section(QLatin1Char(' '), 0, 0).toInt();
+            const QString control = field.section(QLatin1Char(' '), 1);
+            const int middle = (centreY(bitBox(high)) + centreY(bitBox(low))) / 2;
+            const auto at = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
+                return s.first == control && std::abs(s.second - middle) < rowStep / 3;
+            });
+            EXPECT_NE(at, shown.end()) << field.toStdString() << " not level with its bits";
+        }
     }
 }
