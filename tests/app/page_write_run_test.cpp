@@ -9,10 +9,15 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <string>
+#include <string_view>
 
+#include "core/command_controls.hpp"
+#include "core/run_guard.hpp"
 #include "core/ui.hpp"
 #include "every_window.hpp"
 #include "widgets/hex_entry_box.hpp"
@@ -49,57 +54,64 @@ Moment momentOf(const QWidget& window, const widgets::PageWritePanel& panel, con
     return m;
 }
 
+struct Case {
+    WindowKind kind;
+    const char* product;
+    const char* setup;  // the set-up button that opens the panel
+    const char* from;
+    const char* to;
+    bool userModePage;  // the ISO15693 window writes from its User Mode page
+    // The buttons the window's run leaves usable; every other one is off.
+    QStringList leftAlone;
+};
+const Case kCases[] = {
+    {WindowKind::Iso15693,
+     "VEL-C",
+     "cmdWriteSingleBlock",
+     "00",
+     "02",
+     true,
+     {"cmdAntiCollisionIso15693", "cmdStopCommand", "cmdSaveLog", "cmdClearLog"}},
+    {WindowKind::Iso14443A,
+     "ISO14443-A",
+     "cmd_ISO14443A_Write",
+     "05",
+     "05",
+     false,
+     {"cmd_ISO14443A_TOPAZ_REQA", "cmd_ISO14443A_TOPAZ_RID", "cmd_ISO14443A_Anticol_Process",
+      "cmdStopCommand"}},
+    {WindowKind::Iso14443B,
+     "SOLA-A",
+     "cmd_ISO14443B_Write",
+     "00",
+     "02",
+     false,
+     {"cmd_ISO14443B_Anticollision", "cmdStopCommand"}},
+};
+
+// The window's panel opened by its set-up on the case's block range, a row typed.
+widgets::PageWritePanel* openPanel(core::ToolWindow* w, const Case& c) {
+    if (c.userModePage)
+        w->findChild<QTabBar*>(QStringLiteral("tabStripchoice"))->setCurrentIndex(1);
+    for (int i : {0, 1}) {
+        auto* box = w->findChild<widgets::HexEntryBox*>(QStringLiteral("txtUserAddress_%1").arg(i));
+        if (!box) return nullptr;
+        box->setText(QLatin1String(i == 0 ? c.from : c.to));
+        box->commit();
+    }
+    auto* panel = w->findChild<widgets::PageWritePanel*>(QStringLiteral("fraPageWrite"));
+    w->findChild<QAbstractButton*>(QLatin1String(c.setup))->click();
+    if (!panel || !panel->isVisibleTo(w)) return nullptr;
+    panel->row(0)->setText(QStringLiteral("A1 B2 C3 D4 "));
+    return panel;
+}
+
 TEST(PageWriteRun, TheRowsAndTheWriteButtonAreOffWhileAWriteRuns) {
-    struct Case {
-        WindowKind kind;
-        const char* product;
-        const char* setup;  // the set-up button that opens the panel
-        const char* from;
-        const char* to;
-        bool userModePage;  // the ISO15693 window writes from its User Mode page
-        // The buttons the window's run leaves usable; every other one is off.
-        QStringList leftAlone;
-    };
-    const Case cases[] = {
-        {WindowKind::Iso15693,
-         "VEL-C",
-         "cmdWriteSingleBlock",
-         "00",
-         "02",
-         true,
-         {"cmdAntiCollisionIso15693", "cmdStopCommand", "cmdSaveLog", "cmdClearLog"}},
-        {WindowKind::Iso14443A,
-         "ISO14443-A",
-         "cmd_ISO14443A_Write",
-         "05",
-         "05",
-         false,
-         {"cmd_ISO14443A_TOPAZ_REQA", "cmd_ISO14443A_TOPAZ_RID", "cmd_ISO14443A_Anticol_Process",
-          "cmdStopCommand"}},
-        {WindowKind::Iso14443B,
-         "SOLA-A",
-         "cmd_ISO14443B_Write",
-         "00",
-         "02",
-         false,
-         {"cmd_ISO14443B_Anticollision", "cmdStopCommand"}},
-    };
     apptest::Program program;
-    for (const Case& c : cases) {
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.product);
         core::ToolWindow* w = program.open({c.kind, c.product});
-        ASSERT_NE(w, nullptr);
-        if (c.userModePage)
-            w->findChild<QTabBar*>(QStringLiteral("tabStripchoice"))->setCurrentIndex(1);
-        auto box = [w](int i) {
-            return w->findChild<widgets::HexEntryBox*>(QStringLiteral("txtUserAddress_%1").arg(i));
-        };
-        for (int i : {0, 1}) {
-            ASSERT_NE(box(i), nullptr);
-            box(i)->setText(QLatin1String(i == 0 ? c.from : c.to));
-            box(i)->commit();
-        }
-        auto* panel = w->findChild<widgets::PageWritePanel*>(QStringLiteral("fraPageWrite"));
+        widgets::PageWritePanel* panel = w ? openPanel(w, c) : nullptr;
         ASSERT_NE(panel, nullptr);
         auto setUp = [&] {
             w->findChild<QAbstractButton*>(QLatin1String(c.setup))->click();
@@ -142,6 +154,44 @@ TEST(PageWriteRun, TheRowsAndTheWriteButtonAreOffWhileAWriteRuns) {
         EXPECT_EQ(again.rowsEnabled, again.rowsShown);
         EXPECT_EQ(again.othersEnabled, opened.othersEnabled);
         program.close(c.kind);
+    }
+}
+
+// A Write click queued behind the window's close, or the program's, and delivered by the
+// next pass of events of a run still under way: the window is gone for the user, so the
+// write must not reach the tag.
+TEST(PageWriteRun, AWriteClickArrivingAfterTheCloseSendsNothing) {
+    apptest::Program program;
+    for (const Case& c : kCases) {
+        for (const bool quitting : {false, true}) {
+            SCOPED_TRACE(std::string(c.product) + (quitting ? ", quitting" : ", closing"));
+            core::ToolWindow* w = program.open({c.kind, c.product});
+            widgets::PageWritePanel* panel = w ? openPanel(w, c) : nullptr;
+            ASSERT_NE(panel, nullptr);
+            int calls = 0;
+            {
+                core::RunScope pause(*w);
+                ASSERT_TRUE(pause.started());
+                QMetaObject::invokeMethod(panel->writeButton(), &QAbstractButton::click,
+                                          Qt::QueuedConnection);
+                if (quitting) {
+                    core::setShutdownFlags(program.tc.values());
+                    program.tc.ctx->setQuitting(true);
+                } else {
+                    program.close(c.kind);
+                }
+                program.watched.before = [&calls](reader::ReaderFunction, std::string_view) {
+                    ++calls;
+                };
+                EXPECT_TRUE(pause.pumpEnds());
+                program.watched.before = nullptr;
+            }
+            EXPECT_EQ(calls, 0);
+            program.tc.ctx->setQuitting(false);
+            program.tc.values().StopRequested = false;
+            program.tc.ctx->windows().closeAll();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 
