@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "core/run_guard.hpp"
 #include "core/status_bar.hpp"
@@ -651,3 +655,47 @@ TEST_F(Iso14443bOnBoard, SaveLogWritesTheLogAndClearLogEmptiesIt) {
 }
 
 }  // namespace
+
+// A command clicked while a box still has the focus reads the box as the user would leave
+// it ("5" is the byte 05): the click does not take the focus, so no leave came first.
+TEST(Iso14443bFocusedBox, ABoxStillBeingTypedIsReadAsIfLeft) {
+    const struct {
+        const char* product;
+        const char* box;
+        const char* typed;
+        const char* button;
+    } cases[] = {
+        {"SOLA-A", "txt_ISO14443B_ChipID", "5", "cmd_ISO14443B_Select"},
+        {"SOLA-A", "txt_ISO14443B_ChipID", "5", "cmd_ISO14443B_Initiate"},
+        {"ISO14443-B Cards commands", "txt_iso14443B_reqB_afi", "5", "cmd_ISO14443B_ReqB"},
+        {"ISO14443-B Cards commands", "txtAttriBrequest_CID", "3", "cmd_ISO14443B_Attrib"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + ", " + c.button);
+        // What the click sends after the box was left, then while it still has the focus.
+        std::vector<std::string> sent[2];
+        for (const bool left : {true, false}) {
+            testsupport::TestContext tc;
+            Driver d{tc};
+            ASSERT_NE(d.select(c.product), nullptr);
+            QWidget* top = d.w->window();
+            top->show();
+            top->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+            auto* box = d.get<widgets::HexEntryBox>(QLatin1String(c.box));
+            box->setFocus();
+            box->setText(QLatin1String(c.typed));
+            if (left) {
+                box->commit();
+                ASSERT_NE(box->text(), QLatin1String(c.typed)) << "leaving changes nothing";
+            } else {
+                ASSERT_EQ(QApplication::focusWidget(), box);
+            }
+            tc.scripted.clearCalls();
+            d.click(QLatin1String(c.button));
+            sent[left ? 0 : 1] = tc.scripted.requestsTo(ReaderFunction::SendReceive);
+        }
+        ASSERT_FALSE(sent[0].empty());
+        EXPECT_EQ(sent[1], sent[0]);
+    }
+}
