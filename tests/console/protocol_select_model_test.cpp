@@ -146,6 +146,16 @@ TEST(ProtocolSelectModel, OptionalBytesOneAndTwo) {
     EXPECT_EQ(m.requestText(), "01 020403010180");
     m.chooseProtocol(1);
     EXPECT_EQ(frameText(m), "02 02 01 0D -- --");
+
+    // A box emptied and left is copied nowhere, and ticked again it brings back its empty
+    // text, not the byte it held before.
+    m.chooseProtocol(2);
+    m.leaveByte12Box(0, "");
+    EXPECT_EQ(m.frame(4), "01");
+    m.setByte12Optional(false);
+    m.setByte12Optional(true);
+    EXPECT_EQ(m.frame(4), "");
+    EXPECT_EQ(m.frame(5), "80");
 }
 
 TEST(ProtocolSelectModel, BitsAreSavedPerProtocolAcrossSwitches) {
