@@ -274,18 +274,6 @@ QByteArray withLargerMemories(QByteArray file) {
     return file;
 }
 
-void useProductsFile(apptest::Program& program, const QByteArray& content) {
-    QFile file(program.productsFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(content), content.size());
-}
-
-QByteArray shippedProductsFile(apptest::Program& program) {
-    QFile file(program.productsFile());
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
 TEST(EntryBoxLength, EveryEntryBoxTakesItsLimitTypedOrPastedAndRefusesOneCharacterMore) {
     apptest::Program program;
     EXPECT_GT(holdEveryEntryBox(program), 300);
@@ -293,7 +281,7 @@ TEST(EntryBoxLength, EveryEntryBoxTakesItsLimitTypedOrPastedAndRefusesOneCharact
 
 TEST(EntryBoxLength, AnAddressBoxIsAsWideAsItsProductsMemoryAlsoALargerOneThanShipped) {
     apptest::Program program;
-    useProductsFile(program, withLargerMemories(shippedProductsFile(program)));
+    program.useProductsFile(withLargerMemories(program.productsFileContent()));
     EXPECT_GT(holdEveryEntryBox(program), 300);
 }
 
@@ -302,7 +290,7 @@ TEST(EntryBoxLength, AnAddressBoxIsAsWideAsItsProductsMemoryAlsoALargerOneThanSh
 // byte, refuses it by name rather than read another page.
 TEST(EntryBoxLength, ATypedAddressOfThreeDigitsIsReadAsItIs) {
     apptest::Program program;
-    useProductsFile(program, withLargerMemories(shippedProductsFile(program)));
+    program.useProductsFile(withLargerMemories(program.productsFileContent()));
     program.tc.ui.allowAnyMessage();
     std::vector<std::string> exchanges;
     program.watched.watch = [&](reader::ReaderFunction f, std::string_view request) {

@@ -74,6 +74,17 @@ struct Program {
     QString productsFile() const {
         return QDir(tc.ctx->programFolder()).filePath(QLatin1String(core::kProductsFileName));
     }
+    QByteArray productsFileContent() const {
+        QFile file(productsFile());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    // The products file edited: what a window opens from then on reads it.
+    void useProductsFile(const QByteArray& content) {
+        QFile file(productsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(content), content.size());
+    }
     // The window opened as its menu entry opens it.
     core::ToolWindow* open(const WindowCase& c) {
         if (!c.product.isEmpty()) {

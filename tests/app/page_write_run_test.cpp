@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/command_controls.hpp"
 #include "core/run_guard.hpp"
@@ -192,6 +193,39 @@ TEST(PageWriteRun, AWriteClickArrivingAfterTheCloseSendsNothing) {
             program.tc.ctx->windows().closeAll();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+}
+
+// A one-byte write reads its one row, whatever the product's page size: a page of eight
+// bytes fills two rows at a block write's set-up, and the second, hidden under a
+// one-byte panel, still holds them.
+TEST(PageWriteRun, AOneByteWriteSendsItsOneByteWhateverThePageSize) {
+    apptest::Program program;
+    QByteArray file = program.productsFileContent();
+    ASSERT_TRUE(file.contains("\"VEL-C\",2,4,1,1,"));
+    program.useProductsFile(file.replace("\"VEL-C\",2,4,1,1,", "\"VEL-C\",2,8,1,1,"));
+    core::ToolWindow* w = program.open({WindowKind::Iso15693, "VEL-C"});
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* setUp;
+        const char* sent;
+    } cases[] = {{"cmdWriteAFI", "022712"}, {"cmdWriteDSFID", "022912"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setUp);
+        widgets::PageWritePanel* panel = openPanel(w, kCases[0]);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->row(1)->isVisibleTo(panel)) << "a page of one row";
+        w->findChild<QAbstractButton*>(QStringLiteral("cmdCancelWriteTest"))->click();
+        w->findChild<QAbstractButton*>(QLatin1String(c.setUp))->click();
+        ASSERT_FALSE(panel->row(1)->isVisibleTo(panel));
+        panel->row(0)->setText(QStringLiteral("12"));
+        std::vector<std::string> sent;
+        program.watched.before = [&sent](reader::ReaderFunction f, std::string_view request) {
+            if (f == reader::ReaderFunction::SendReceive) sent.emplace_back(request);
+        };
+        panel->writeButton()->click();
+        program.watched.before = nullptr;
+        EXPECT_EQ(sent, std::vector<std::string>{c.sent});
     }
 }
 
