@@ -121,7 +121,19 @@ QString PageWritePanel::data(int byteCount) const {
 
 void PageWritePanel::resetFill() { fill_->clear(); }
 
+void PageWritePanel::releaseFocus() {
+    QWidget* focus = window()->focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) focus->clearFocus();
+}
+
+void PageWritePanel::setVisible(bool visible) {
+    if (!visible) releaseFocus();
+    QGroupBox::setVisible(visible);
+}
+
 void PageWritePanel::setEntryEnabled(bool enabled) {
+    // The Write just clicked goes off: the focus must not move on to the next control.
+    if (!enabled) releaseFocus();
     for (QLineEdit* r : rows_) r->setEnabled(enabled);
     write_->setEnabled(enabled);
 }

@@ -59,6 +59,10 @@ class PageWritePanel : public QGroupBox {
     void resetFill();
     // The rows and the Write button, off while a write runs.
     void setEntryEnabled(bool enabled);
+    // Hidden while it holds the keyboard focus (Write or Cancel clicked), the panel gives
+    // the focus up instead of letting Qt pass it down the tab chain, which would scroll a
+    // window that scrolls in its frame and leave a box's text shown from its end.
+    void setVisible(bool visible) override;
     // Leaving the fill box, as the user does (tests call it: focus is not reliable
     // offscreen). Does nothing under FillTrigger::OnChange.
     void fillBoxLeft();
@@ -76,6 +80,8 @@ class PageWritePanel : public QGroupBox {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Gives up the keyboard focus when it lies inside the panel.
+    void releaseFocus();
     int rowsFor(int byteCount) const;
     int bytesPerRow() const;
     void fillRows();

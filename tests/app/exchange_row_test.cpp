@@ -98,6 +98,11 @@ TEST_P(ExchangeRowAtTheCall, TheRowShowsTheNewRequestAndNoAnswerWhileTheBoardIsC
             const apptest::RowTexts old{rows[r].request->text(), rows[r].answer->text()};
             QAbstractButton* b = apptest::buttonOf(w, s);
             ASSERT_NE(b, nullptr);
+            // A write closes its page-write panel: its Write cannot be clicked again.
+            if (!apptest::clickable(w, b)) {
+                apptest::closeEveryWindow(p);
+                continue;
+            }
             const Click again = apptest::clickWatched(p, w, b);
             const Click::Call* call = rowCall(again, r);
             if (!call) {

@@ -81,7 +81,14 @@ class FocusAfterRun : public ::testing::TestWithParam<WindowCase> {
     void expectFocusOnAndNothingScrolled(QAbstractButton* b, const std::vector<int>& before) {
         QCoreApplication::processEvents();
         if (window->isClosing()) return;
-        EXPECT_EQ(QApplication::focusWidget(), b) << "the focus is on " << focusName();
+        if (b->isVisible()) {
+            EXPECT_EQ(QApplication::focusWidget(), b) << "the focus is on " << focusName();
+        } else {
+            // The run closed the page-write panel that held the button: the focus goes to
+            // no other control of the window.
+            const QWidget* f = QApplication::focusWidget();
+            EXPECT_TRUE(!f || !window->isAncestorOf(f)) << "the focus is on " << focusName();
+        }
         EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
     }
 

@@ -111,6 +111,8 @@ TEST_P(RunLock, TheOtherSendingButtonsAreOffDuringARunAndAClickOnOneSendsNothing
             const QList<QAbstractButton*> buttons = apptest::buttonsOf(w);
             for (const SendingButton& other : sending) {
                 QAbstractButton* o = buttons.value(other.index);
+                // A button of a view whose panel is raised stands elsewhere in the list.
+                if (o && o->objectName() != other.name) continue;
                 if (o && o != b && apptest::clickable(w, o) &&
                     std::find(clickable.begin(), clickable.end(), other.index) == clickable.end())
                     clickable.push_back(other.index);

@@ -69,6 +69,25 @@ struct View {
     std::function<void(core::ToolWindow*)> show;
 };
 
+// The buttons that open a page-write panel, each laying it out for its own command and
+// giving its Write button the command's caption: the ISO15693 window's eight, the
+// ISO14443-A window's four (two in each mode) and the ISO14443-B window's one.
+inline constexpr const char* kPanelSetUps[] = {
+    "cmdWriteSingleBlock",
+    "cmdWriteAFI",
+    "cmdWriteDSFID",
+    "cmdWriteKill",
+    "cmdKill",
+    "cmdWriteSectorPassword",
+    "cmdLockSectorPassword",
+    "cmdPresentSectorPassword",
+    "cmd_ISO14443A_Write",
+    "cmd_ISO14443A_Write_compatibility",
+    "cmd_ISO14443A_TOPAZ_Write_E",
+    "cmd_ISO14443A_TOPAZ_Write_NE",
+    "cmd_ISO14443B_Write",
+};
+
 inline void chooseListEntry(core::ToolWindow* w, int entry) {
     auto* list = w->findChild<QComboBox*>(QStringLiteral("cboTQ73RN_CommandList"));
     list->setCurrentIndex(entry);
@@ -91,6 +110,30 @@ inline std::vector<View> viewsOf(core::ToolWindow* w) {
                              }});
         }
     }
+    // Each write set-up, from the first view that shows its button: the panel's Write is a
+    // button of that view only.
+    const std::vector<View> plain = views;
+    std::set<QString> setUps;
+    std::vector<std::pair<QTabBar*, int>> pages;
+    for (QTabBar* tabs : bars) pages.emplace_back(tabs, tabs->currentIndex());
+    for (const View& v : plain) {
+        v.show(w);
+        QCoreApplication::processEvents();
+        for (const char* name : kPanelSetUps) {
+            auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
+            if (!setUp || !setUp->isVisibleTo(w) || !setUp->isEnabled() ||
+                !setUps.insert(QLatin1String(name)).second)
+                continue;
+            views.push_back({v.name + QStringLiteral(", set-up ") + QLatin1String(name),
+                             [v, setUp = QString::fromLatin1(name)](core::ToolWindow* fresh) {
+                                 v.show(fresh);
+                                 QCoreApplication::processEvents();
+                                 fresh->findChild<QAbstractButton*>(setUp)->click();
+                             }});
+        }
+    }
+    // The window as it was: the views after these start from where it opened.
+    for (const auto& [tabs, page] : pages) tabs->setCurrentIndex(page);
     if (auto* list = w->findChild<QComboBox*>(QStringLiteral("cboTQ73RN_CommandList"))) {
         for (int entry = 1; entry < list->count(); ++entry) {
             const QString name = list->itemText(entry);
@@ -302,7 +345,14 @@ inline std::vector<SendingButton> sendingButtons(Program& p, const WindowCase& c
     const QString windowName = first->objectName();
     const std::vector<View> views = viewsOf(first);
     closeEveryWindow(p);
-    std::set<int> clickedOnce;
+    // By the names of the button and its parents: a frame raised over another (the
+    // page-write panel over the read view) moves its buttons in the order of the list.
+    auto pathOf = [](const QObject* o) {
+        QString path;
+        for (; o; o = o->parent()) path = o->objectName() + QLatin1Char('/') + path;
+        return path;
+    };
+    std::set<QString> clickedOnce;
     for (const View& view : views) {
         core::ToolWindow* w = freshWindow(p, c, view);
         if (!w) continue;
@@ -310,8 +360,9 @@ inline std::vector<SendingButton> sendingButtons(Program& p, const WindowCase& c
         std::vector<int> toClick;
         const QList<QAbstractButton*> buttons = buttonsOf(w);
         for (int i = 0; i < buttons.size(); ++i) {
-            if (!clickable(w, buttons[i]) || clickedOnce.count(i)) continue;
-            if (asOpened || buttons[i]->isCheckable()) clickedOnce.insert(i);
+            const QString path = pathOf(buttons[i]);
+            if (!clickable(w, buttons[i]) || clickedOnce.count(path)) continue;
+            if (asOpened || buttons[i]->isCheckable()) clickedOnce.insert(path);
             toClick.push_back(i);
         }
         closeEveryWindow(p);

@@ -180,30 +180,11 @@ void addView(const QWidget* window, const QString& view, Lines& out) {
     addTexts(window, window, 0, out);
 }
 
-// The buttons that open a page-write panel, each laying it out for its own command and
-// giving its Write button the command's caption: the ISO15693 window's eight, the
-// ISO14443-A window's four (two in each mode) and the ISO14443-B window's one.
-const char* const kPanelSetUps[] = {
-    "cmdWriteSingleBlock",
-    "cmdWriteAFI",
-    "cmdWriteDSFID",
-    "cmdWriteKill",
-    "cmdKill",
-    "cmdWriteSectorPassword",
-    "cmdLockSectorPassword",
-    "cmdPresentSectorPassword",
-    "cmd_ISO14443A_Write",
-    "cmd_ISO14443A_Write_compatibility",
-    "cmd_ISO14443A_TOPAZ_Write_E",
-    "cmd_ISO14443A_TOPAZ_Write_NE",
-    "cmd_ISO14443B_Write",
-};
-
 // After the walk's views, each write set-up the window shows, with its panel open; the
 // panel's Cancel closes it again before the next.
 int setUpViews(core::ToolWindow* w, const std::function<void(const QString&)>& show) {
     int shown = 0;
-    for (const char* name : kPanelSetUps) {
+    for (const char* name : apptest::kPanelSetUps) {
         auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
         if (!setUp || !setUp->isVisibleTo(w) || !setUp->isEnabled()) continue;
         setUp->click();
