@@ -206,3 +206,56 @@ TEST(RequestsTest, InventoriesWithAfiAndMask) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command's flags byte with "High" chosen and "Block Locking status" ticked, taken
+// from the table of flag sources: the option flag (0x40) from the box, cleared or the base
+// value (0); the protocol extension flag (0x08) set by two address bytes, by the
+// extension option, or the base value.
+TEST(FlagsTest, EachCommandTakesItsFlagsFromItsOwnSources) {
+    const CommandOptions ticked = options(DataRate::High, false, false, true);
+    const Addressing a{ticked, {}};
+    const QString four = QStringLiteral("11223344");
+    const QString one = QStringLiteral("12");
+    struct Case {
+        const char* command;
+        std::string request;
+        const char* flags;
+    };
+    const Case cases[] = {
+        {"READ SINGLE BLOCK", readSingleBlock(a, 1, 2), "4A"},
+        {"READ SINGLE BLOCK, one address byte", readSingleBlock(a, 1, 1), "42"},
+        {"FAST READ SINGLE BLOCK", fastReadSingleBlock(a, 1, 2), "4A"},
+        {"READ MULTIPLE BLOCK", readMultipleBlock(a, 1, 2, 2), "4A"},
+        {"FAST READ MULTIPLE BLOCK", fastReadMultipleBlock(a, 1, 2, 2), "4A"},
+        {"WRITE SINGLE BLOCK", writeSingleBlock(a, 1, 2, four), "4A"},
+        {"LOCK", lockBlock(a, 1, 2), "0A"},
+        {"GET MULTIPLE BLOCK SECURITY STATUS", getMultipleBlockSecurityStatus(a, 1, 2, 2), "0A"},
+        {"LOCK SECTOR PASSWORD", lockSectorPassword(a, 1, 2, QStringLiteral("03")), "4A"},
+        {"LOCK SECTOR PASSWORD, one address byte", lockSectorPassword(a, 1, 1, "03"), "42"},
+        {"GET SYSTEM INFO", getSystemInfo(a, false), "02"},
+        {"GET SYSTEM INFO, extension", getSystemInfo(a, true), "0A"},
+        {"SELECT", selectTag(ticked, kUid), "02"},
+        {"RESET TO READY", resetToReady(a), "02"},
+        {"STAY QUIET", stayQuiet(a), "02"},
+        {"WRITE AFI", writeAfi(a, one), "42"},
+        {"LOCK AFI", lockAfi(a), "42"},
+        {"WRITE DSFID", writeDsfid(a, one), "42"},
+        {"LOCK DSFID", lockDsfid(a), "42"},
+        {"WRITE KILL", writeKill(a, four), "42"},
+        {"KILL", kill(a, four), "42"},
+        {"WRITE SECTOR PASSWORD", writeSectorPassword(a, 1, four), "42"},
+        {"PRESENT PASSWORD", presentPassword(a, 1, four), "42"},
+        {"INITIATE", initiate(ticked), "02"},
+        {"FAST INITIATE", fastInitiate(ticked), "02"},
+        {"READ EH CONFIG", readEhConfig(a), "02"},
+        {"CHECK EH ENABLE", checkEhEnable(a), "02"},
+        {"WRITE EH CONFIG", writeEhConfig(a, one), "42"},
+        {"SET RESET EH CONFIG", setResetEhConfig(a, "01"), "42"},
+        {"WRITE DO CONFIG", writeDoConfig(a, one), "42"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.request.substr(0, 2), c.flags) << c.command;
+}
+
+}  // namespace
