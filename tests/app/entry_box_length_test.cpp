@@ -28,8 +28,13 @@ namespace {
 // More than the longest request or answer with a blank after each byte (383), far less
 // than a paste that takes seconds to lay out.
 constexpr int kLongestLine = 512;
-// A paste of that much returns within this, however slow the build.
+// A paste of that much returns within this; the sanitizer build runs several times slower,
+// and a paste that lays out its text again and again takes seconds in either.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kAtOnceMs = 500;
+#else
 constexpr qint64 kAtOnceMs = 100;
+#endif
 
 TEST(EntryBoxLength, EveryBoxTakesAFewHundredCharactersAndAHugePasteReturnsAtOnce) {
     apptest::Program program;
