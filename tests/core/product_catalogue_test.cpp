@@ -322,6 +322,10 @@ TEST(ProductsFileReader, AMessageQuotesAShortPrintablePieceOfTheItem) {
         {"exactly 40", "h\nVEL-C,2," + QByteArray(40, 'y') + ",1,1,0,0\n",
          "File 'TQ73RN_products.ini': the PageSize of \"VEL-C\" is "
          "\"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\", which is not a whole number."},
+        // Quoted, the blanks are the item: no number, where an empty item reads as 0.
+        {"quoted blanks", "h\nVEL-C,2,\"  \",1,1,0,0\n",
+         "File 'TQ73RN_products.ini': the PageSize of \"VEL-C\" is \"  \", which is not a whole "
+         "number."},
         {"short last record", "h\n" + longItem + ",2\n",
          "File 'TQ73RN_products.ini': the last record "
          "(\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\") has 2 of its 7 items."},
