@@ -213,6 +213,9 @@ TEST(TransceiverFrames, AnalogRegistersAreReachedThroughTheIndexRegister) {
     // Flag 01 over 0A, 0B.
     EXPECT_EQ(kv(board, "0109040A0102A1"), "0000");
     EXPECT_EQ(kv(board, "0108030A0200"), "000202A1");
+    // A script may write its hex in lower case: the board reads it as the same bytes.
+    EXPECT_EQ(kv(board, "0109040a01fedc"), "0000");
+    EXPECT_EQ(kv(board, "0108030a0200"), "0002FEDC");
 }
 
 TEST(TransceiverFrames, ReconnectBringsTheTransceiverBackAtPowerUp) {
