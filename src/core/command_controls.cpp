@@ -19,9 +19,14 @@ void setShutdownFlags(ProgramValues& values) {
     values.ReqCLoopEnabled = false;
 }
 
+void releaseFocusWithin(QWidget* w) {
+    QWidget* focus = w ? w->window()->focusWidget() : nullptr;
+    if (focus && (focus == w || w->isAncestorOf(focus))) focus->clearFocus();
+}
+
 void hideStopButton(QWidget* stopButton) {
     if (!stopButton) return;
-    if (stopButton->hasFocus()) stopButton->clearFocus();
+    releaseFocusWithin(stopButton);
     stopButton->hide();
 }
 
@@ -62,7 +67,7 @@ void CommandControls::EnableCommandControls(bool enabled) {
 
 void CommandControls::stopClicked(QWidget* stopButton) {
     // The focus first leaves STOP, so that the controls coming on give it back.
-    if (stopButton && stopButton->hasFocus()) stopButton->clearFocus();
+    releaseFocusWithin(stopButton);
     EnableCommandControls(true);
     values_.StopRequested = true;
     hideStopButton(stopButton);

@@ -15,6 +15,10 @@ void EnableCommandControls(const QList<QWidget*>& controls, bool enabled);
 // Closing the main window: every run ends at its next test, every loop after its pass.
 void setShutdownFlags(ProgramValues& values);
 
+// Gives up the keyboard focus when it lies on `w` or inside it, so that `w` going off or
+// hiding does not hand it down the tab chain, scrolling a window that scrolls in its frame.
+void releaseFocusWithin(QWidget* w);
+
 // Hides a run's STOP button. Clicked, it holds the focus, which Qt would pass down the tab
 // chain as it hides, scrolling a window that scrolls in its frame; it gives the focus up
 // instead, for the controls to hand back to the run's button as they come on again.

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/app_context.hpp"
+#include "core/command_controls.hpp"
 #include "core/hex_checks.hpp"
 #include "core/run_guard.hpp"
 #include "core/ui.hpp"
@@ -121,19 +122,14 @@ QString PageWritePanel::data(int byteCount) const {
 
 void PageWritePanel::resetFill() { fill_->clear(); }
 
-void PageWritePanel::releaseFocus() {
-    QWidget* focus = window()->focusWidget();
-    if (focus && (focus == this || isAncestorOf(focus))) focus->clearFocus();
-}
-
 void PageWritePanel::setVisible(bool visible) {
-    if (!visible) releaseFocus();
+    if (!visible) core::releaseFocusWithin(this);
     QGroupBox::setVisible(visible);
 }
 
 void PageWritePanel::setEntryEnabled(bool enabled) {
     // The Write just clicked goes off: the focus must not move on to the next control.
-    if (!enabled) releaseFocus();
+    if (!enabled) core::releaseFocusWithin(this);
     for (QLineEdit* r : rows_) r->setEnabled(enabled);
     write_->setEnabled(enabled);
 }

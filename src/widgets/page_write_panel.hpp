@@ -80,8 +80,6 @@ class PageWritePanel : public QGroupBox {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Gives up the keyboard focus when it lies inside the panel.
-    void releaseFocus();
     int rowsFor(int byteCount) const;
     int bytesPerRow() const;
     void fillRows();
