@@ -145,6 +145,44 @@ int forEveryView(core::ToolWindow* w, Visit visit, const MoreViews& more = nullp
     return views;
 }
 
+// The buttons that open a page-write panel, each laying it out for its own command and
+// giving its Write button the command's caption: the ISO15693 window's eight, the
+// ISO14443-A window's four (two in each mode) and the ISO14443-B window's one.
+inline constexpr const char* kPanelSetUps[] = {
+    "cmdWriteSingleBlock",
+    "cmdWriteAFI",
+    "cmdWriteDSFID",
+    "cmdWriteKill",
+    "cmdKill",
+    "cmdWriteSectorPassword",
+    "cmdLockSectorPassword",
+    "cmdPresentSectorPassword",
+    "cmd_ISO14443A_Write",
+    "cmd_ISO14443A_Write_compatibility",
+    "cmd_ISO14443A_TOPAZ_Write_E",
+    "cmd_ISO14443A_TOPAZ_Write_NE",
+    "cmd_ISO14443B_Write",
+};
+
+// After the walk's views, each write set-up the window shows, with its panel open; the
+// panel's Cancel closes it again before the next.
+inline int forEveryWriteSetUp(core::ToolWindow* w,
+                              const std::function<void(const QString&)>& show) {
+    int shown = 0;
+    for (const char* name : kPanelSetUps) {
+        auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
+        if (!setUp || !setUp->isVisibleTo(w) || !setUp->isEnabled()) continue;
+        setUp->click();
+        show(QStringLiteral("set-up %1 %2")
+                 .arg(setUp->objectName(), QLatin1Char('"') + setUp->text() + QLatin1Char('"')));
+        ++shown;
+        auto* cancel = w->findChild<QAbstractButton*>(QStringLiteral("cmdCancelWriteTest"));
+        EXPECT_TRUE(cancel && cancel->isVisibleTo(w)) << name << " opened no panel";
+        if (cancel) cancel->click();
+    }
+    return shown;
+}
+
 // A board the walk lays the windows out for.
 struct Board {
     int dllRevision;

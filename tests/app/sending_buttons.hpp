@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "every_view.hpp"
 #include "every_window.hpp"
 #include "loop_bound.hpp"
 #include "widgets/hex_entry_box.hpp"
@@ -67,25 +68,6 @@ inline void typeEntries(core::ToolWindow* w, std::span<const Typed> typed = kTyp
 struct View {
     QString name;
     std::function<void(core::ToolWindow*)> show;
-};
-
-// The buttons that open a page-write panel, each laying it out for its own command and
-// giving its Write button the command's caption: the ISO15693 window's eight, the
-// ISO14443-A window's four (two in each mode) and the ISO14443-B window's one.
-inline constexpr const char* kPanelSetUps[] = {
-    "cmdWriteSingleBlock",
-    "cmdWriteAFI",
-    "cmdWriteDSFID",
-    "cmdWriteKill",
-    "cmdKill",
-    "cmdWriteSectorPassword",
-    "cmdLockSectorPassword",
-    "cmdPresentSectorPassword",
-    "cmd_ISO14443A_Write",
-    "cmd_ISO14443A_Write_compatibility",
-    "cmd_ISO14443A_TOPAZ_Write_E",
-    "cmd_ISO14443A_TOPAZ_Write_NE",
-    "cmd_ISO14443B_Write",
 };
 
 inline void chooseListEntry(core::ToolWindow* w, int entry) {

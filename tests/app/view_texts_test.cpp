@@ -180,23 +180,6 @@ void addView(const QWidget* window, const QString& view, Lines& out) {
     addTexts(window, window, 0, out);
 }
 
-// After the walk's views, each write set-up the window shows, with its panel open; the
-// panel's Cancel closes it again before the next.
-int setUpViews(core::ToolWindow* w, const std::function<void(const QString&)>& show) {
-    int shown = 0;
-    for (const char* name : apptest::kPanelSetUps) {
-        auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
-        if (!setUp || !setUp->isVisibleTo(w) || !setUp->isEnabled()) continue;
-        setUp->click();
-        show(QStringLiteral("set-up %1 %2").arg(setUp->objectName(), quoted(setUp->text())));
-        ++shown;
-        auto* cancel = w->findChild<QAbstractButton*>(QStringLiteral("cmdCancelWriteTest"));
-        EXPECT_TRUE(cancel && cancel->isVisibleTo(w)) << name << " opened no panel";
-        if (cancel) cancel->click();
-    }
-    return shown;
-}
-
 // The longest common run of lines of `a` and `b`, as pairs of indexes.
 std::vector<std::pair<std::size_t, std::size_t>> commonLines(const Lines& a, const Lines& b) {
     std::vector<std::vector<int>> after(a.size() + 1, std::vector<int>(b.size() + 1, 0));
@@ -334,7 +317,7 @@ TEST(ViewTexts, EveryViewOfEveryWindowShowsTheTextsOfItsFile) {
                 addView(w, view, boards.back().second);
             },
             [&setUps](core::ToolWindow* w, const std::function<void(const QString&)>& show) {
-                setUps += setUpViews(w, show);
+                setUps += apptest::forEveryWriteSetUp(w, show);
             });
     }
     // On each board: the five set-ups of the three ISO15693 products with a kill frame and

@@ -113,6 +113,26 @@ QRect labelInk(const QLabel* l) {
     return ink.isNull() ? l->rect() : ink & l->rect();
 }
 
+// The style option a control paints itself with. Qt keeps the function that fills it
+// protected; a member pointer taken through a class that opens it reaches it.
+template <class Option, class Control>
+Option paintOption(const Control* c) {
+    struct Open : Control {
+        using Control::initStyleOption;
+    };
+    Option option;
+    (c->*&Open::initStyleOption)(&option);
+    return option;
+}
+
+// Where a group frame draws its title, in its own coordinates; null for a frame without one.
+QRect groupTitle(const QWidget* w) {
+    const auto* g = qobject_cast<const QGroupBox*>(w);
+    if (!g || g->title().isEmpty()) return {};
+    const auto option = paintOption<QStyleOptionGroupBox>(g);
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+}
+
 // What the user sees of a control, in its parent's coordinates.
 QRect seen(const QWidget* c) {
     if (const auto* l = qobject_cast<const QLabel*>(c)) return labelInk(l).translated(c->pos());
@@ -150,8 +170,9 @@ std::string describe(const QWidget* c, const QRect& r) {
            "x" + std::to_string(r.height());
 }
 
-// Every visible control under `parent` lies inside it, and no two of its visible controls
-// cover each other; the same again inside each control that holds others.
+// Every visible control under `parent` lies inside it, clear of its title, and no two of
+// its visible controls cover each other; the same again inside each control that holds
+// others.
 int checkShape(const QWidget* window, const QWidget* parent) {
     struct Seen {
         const QWidget* control;
@@ -162,12 +183,15 @@ int checkShape(const QWidget* window, const QWidget* parent) {
         const QRect r = seen(c);
         if (!r.isEmpty()) shown.push_back({c, r});
     }
+    const QRect title = groupTitle(parent);
     int checked = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const Seen& a = shown[i];
         ++checked;
         EXPECT_TRUE(parent->rect().contains(a.rect))
             << describe(a.control, a.rect) << " reaches past " << describe(parent, parent->rect());
+        EXPECT_FALSE(a.rect.intersects(title))
+            << describe(a.control, a.rect) << " covers the title of " << describe(parent, title);
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             const Seen& b = shown[j];
             const QRect common = a.rect & b.rect;
@@ -180,18 +204,6 @@ int checkShape(const QWidget* window, const QWidget* parent) {
         if (holdsControls(a.control)) checked += checkShape(window, a.control);
     }
     return checked;
-}
-
-// The style option a control paints itself with. Qt keeps the function that fills it
-// protected; a member pointer taken through a class that opens it reaches it.
-template <class Option, class Control>
-Option paintOption(const Control* c) {
-    struct Open : Control {
-        using Control::initStyleOption;
-    };
-    Option option;
-    (c->*&Open::initStyleOption)(&option);
-    return option;
 }
 
 // The kinds of control whose captions are checked, and the least number of captions of
@@ -271,12 +283,10 @@ std::optional<CaptionPlace> captionPlace(const QWidget* c) {
         if (laid.ink.isNull()) return std::nullopt;
         return CaptionPlace{kLabel, laid.area, laid.ink};
     }
-    if (const auto* g = qobject_cast<const QGroupBox*>(c)) {
-        if (g->title().isEmpty()) return std::nullopt;
-        const auto option = paintOption<QStyleOptionGroupBox>(g);
-        return CaptionPlace{
-            kGroupTitle, g->rect(),
-            g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g)};
+    if (qobject_cast<const QGroupBox*>(c)) {
+        const QRect title = groupTitle(c);
+        if (title.isNull()) return std::nullopt;
+        return CaptionPlace{kGroupTitle, c->rect(), title};
     }
     if (const auto* e = qobject_cast<const QLineEdit*>(c)) return shortBoxText(e);
     if (const auto* combo = qobject_cast<const QComboBox*>(c)) {
@@ -329,8 +339,8 @@ Captions checkFit(const QWidget* window, const QWidget* parent) {
     return checked;
 }
 
-// Every view of every window, on each board of the walk; `enough` checks that `check`
-// has checked enough on each board.
+// Every view of every window, each write set-up's panel open among them, on each board of
+// the walk; `enough` checks that `check` has checked enough on each board.
 template <class Check, class Enough>
 void checkEveryViewOfEveryWindow(Check check, Enough enough) {
     apptest::Program program;
@@ -339,8 +349,11 @@ void checkEveryViewOfEveryWindow(Check check, Enough enough) {
         apptest::useBoard(program, board);
         decltype(check(nullptr, nullptr)) checked{};
         apptest::forEveryViewOfEveryWindow(
-            program, [&checked, &check](const apptest::WindowCase&, core::ToolWindow* w,
-                                        const QString&) { checked += check(w, w); });
+            program,
+            [&checked, &check](const apptest::WindowCase&, core::ToolWindow* w, const QString&) {
+                checked += check(w, w);
+            },
+            apptest::forEveryWriteSetUp);
         enough(checked);
     }
 }

@@ -159,6 +159,7 @@ struct Bench {
     int threshold = 40;
     int failAtMeasure = -1;  // that measure answers with no flags (an error answer)
     int measures = 0;
+    std::vector<std::uint8_t> measured;  // the DAC index of each measure, in order
     int pumps = 0;
     int endAtPump = -1;
     QStringList lines;
@@ -169,6 +170,7 @@ struct Bench {
         detection::CalibrationHooks h;
         h.measure = [this](std::uint8_t index) {
             const int n = measures++;
+            measured.push_back(index);
             if (n == failAtMeasure) return QString();
             return QString::fromLatin1(index <= threshold ? "02" : "01");
         };
@@ -215,6 +217,10 @@ TEST(Calibration, HalvingSearchOverTheDetectorsThreshold) {
         const CalibrationResult r = b.run();
         EXPECT_EQ(r.end, End::Complete) << c.threshold;
         EXPECT_EQ(r.searchIndexes, c.steps) << c.threshold;
+        // The two checks at the ends of the range, then each step's own index.
+        std::vector<std::uint8_t> measured = idx({0x00, 0xFF});
+        measured.insert(measured.end(), c.steps.begin(), c.steps.end());
+        EXPECT_EQ(b.measured, measured) << c.threshold;
         EXPECT_EQ(r.dacDataLCaption, c.low) << c.threshold;
         EXPECT_EQ(r.dacDataHCaption, c.high) << c.threshold;
         EXPECT_EQ(r.dacDataLBox, c.lowBox) << c.threshold;

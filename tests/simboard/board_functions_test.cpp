@@ -122,6 +122,7 @@ TEST(BoardFunctions, CannedAnswersServeTheirCallThenTheBoardAnswersAgain) {
     EXPECT_EQ(call(board, Fn::Echo).first, 0);
     EXPECT_EQ(call(board, Fn::Idn).first, 7);
     board.faults().queue(Fn::Echo, {0, "5501"});
+    board.faults().queue(std::nullopt, {0, "5502"});
     board.faults().clear();
     EXPECT_EQ(call(board, Fn::Echo).second, "5500");
 }

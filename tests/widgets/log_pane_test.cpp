@@ -391,6 +391,27 @@ TEST_F(LogCopyTest, CopyPutsExactlyTheSelectionOnTheClipboard) {
              drag(at(2, 0), at(4, 10));
          },
          QStringLiteral("09-2012")},
+        // Below the last line the drag ends on the last line: nothing past the log.
+        {"a drag ending below the last line",
+         [&] {
+             const int lines = static_cast<int>(view.toPlainText().count(QLatin1Char('\n')));
+             const QPoint below(view.viewport()->width() - 2, at(lines, 0).y() + 60);
+             ASSERT_LT(below.y(), view.viewport()->height());
+             drag(at(1, 3), below);
+         },
+         view.toPlainText().mid(line(0).size() + 1 + 3)},
+        // Another button going up during the drag leaves it going on.
+        {"a drag during which another button is clicked",
+         [&] {
+             QWidget* port = view.viewport();
+             QTest::mousePress(port, Qt::LeftButton, {}, at(1, 3));
+             QTest::mouseMove(port, at(1, 6));
+             QTest::mousePress(port, Qt::MiddleButton, {}, at(1, 6));
+             QTest::mouseRelease(port, Qt::MiddleButton, {}, at(1, 6));
+             QTest::mouseMove(port, at(1, 10));
+             QTest::mouseRelease(port, Qt::LeftButton, {}, at(1, 10));
+         },
+         QStringLiteral("09-2012")},
         // A click without a drag leaves nothing selected.
         {"nothing", [&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at(1, 3)); },
          held},
