@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <optional>
 
 #include "core/app_context.hpp"
 #include "core/busy_pointer.hpp"
 #include "core/file_dialogs.hpp"
 #include "core/log_entry.hpp"
+#include "core/run_guard.hpp"
 #include "core/single_byte_text.hpp"
+#include "core/tool_window.hpp"
 
 namespace widgets {
 
@@ -19,6 +22,14 @@ QString forBox(const QString& text) {
     QString s = text;
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return s;
+}
+
+// The tool window a log is shown in; none for a pane on its own.
+core::ToolWindow* windowOf(QObject* shown) {
+    for (QObject* o = shown; o; o = o->parent()) {
+        if (auto* w = qobject_cast<core::ToolWindow*>(o)) return w;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -90,6 +101,13 @@ QString LogPane::boxText() const {
 }
 
 LogPane::SaveOutcome LogPane::save() {
+    // As every handler of a window: a click queued behind the window's close, or the
+    // program's quit, does nothing; and the window outlives the dialog.
+    std::optional<core::RunScope> run;
+    if (core::ToolWindow* w = windowOf(view_ ? static_cast<QObject*>(view_.data()) : box_.data())) {
+        run.emplace(*w);
+        if (!run->started()) return SaveOutcome::Refused;
+    }
     const QString content = boxText();
     if (content.isEmpty()) return SaveOutcome::NothingToSave;
 

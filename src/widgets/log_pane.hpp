@@ -28,7 +28,9 @@ inline const QString kLogFileSuffix = QStringLiteral("txt");
 // log (a detection loop may run all day).
 class LogPane : public core::LogSink {
   public:
-    enum class SaveOutcome { NothingToSave, Cancelled, Saved, WriteFailed };
+    // Refused: the click came after the log's window began to close or the program to
+    // quit, and no dialog is opened for a window the user has closed.
+    enum class SaveOutcome { NothingToSave, Cancelled, Saved, WriteFailed, Refused };
 
     explicit LogPane(core::AppContext& ctx);
     ~LogPane() override;

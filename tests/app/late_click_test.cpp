@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 
 #include "core/command_controls.hpp"
 #include "core/run_guard.hpp"
@@ -114,6 +115,59 @@ TEST_P(LateClick, ASendingButtonDoesNothingOnceItsWindowClosesOrTheProgramQuits)
             expectLateClickDoesNothing(p, s, late);
         }
     }
+}
+
+// The buttons that open a file dialog, by caption: each window's Save Log and the script's
+// own two.
+const char* const kDialogButtons[] = {"Save Log", "Load Script", "Save Script"};
+
+// A late click on a button that opens a file dialog opens none: no dialog comes up for a
+// window the user has closed, nor holds up the program's quit. The window's first sending
+// button fills its log first, so that Save Log has something to save.
+TEST_P(LateClick, AButtonThatOpensADialogOpensNoneOnceItsWindowClosesOrTheProgramQuits) {
+    apptest::Program p;
+    const std::vector<SendingButton> sending = apptest::sendingButtons(p, GetParam());
+    if (sending.empty()) GTEST_SKIP() << "the window calls no board and keeps no log";
+    const SendingButton& filler = sending.front();
+    int checked = 0;
+    for (const char* caption : kDialogButtons) {
+        for (Late late : {Late::WindowClosing, Late::ProgramQuitting}) {
+            SCOPED_TRACE(std::string(caption) +
+                         (late == Late::WindowClosing ? ", window closing" : ", program quitting"));
+            core::ToolWindow* w = apptest::freshWindow(p, filler.window, filler.view);
+            ASSERT_NE(w, nullptr);
+            QPushButton* b = nullptr;
+            for (QPushButton* candidate : w->findChildren<QPushButton*>()) {
+                if (candidate->text() == QLatin1String(caption)) b = candidate;
+            }
+            if (!b) {
+                apptest::closeEveryWindow(p);
+                continue;
+            }
+            if (QAbstractButton* f = apptest::buttonOf(w, filler)) apptest::clickWatched(p, w, f);
+            const auto& dialogs = p.tc.ui.dialogRequests();
+            const std::size_t before = dialogs.size();
+            b->click();
+            ASSERT_EQ(dialogs.size(), before + 1) << "an on-time click opens its dialog";
+            {
+                core::RunScope pause(*w);
+                ASSERT_TRUE(pause.started());
+                QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
+                if (late == Late::WindowClosing) {
+                    p.tc.ctx->windows().close(filler.window.kind);
+                } else {
+                    core::setShutdownFlags(p.tc.values());
+                    p.tc.ctx->setQuitting(true);
+                }
+                EXPECT_TRUE(pause.pumpEnds());
+                EXPECT_EQ(dialogs.size(), before + 1) << "the late click opened a dialog";
+            }
+            ++checked;
+            p.tc.ctx->setQuitting(false);
+            apptest::closeEveryWindow(p);
+        }
+    }
+    EXPECT_GE(checked, 2) << "each window with a log has its Save Log";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, LateClick, ::testing::ValuesIn(apptest::builtWindows()),

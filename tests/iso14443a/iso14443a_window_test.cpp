@@ -653,6 +653,14 @@ TEST_F(Iso14443aWindowTest, ReadShowsTheFourPagesFromTheTypedAddress) {
         EXPECT_EQ(ticks("chk_TQ73RN_transmission_flag"), 0x28);
         EXPECT_EQ(analysisRows()[3], "08");
     }
+    // A products file's page size lays out each page's line, four bytes apart in the answer.
+    tc.values().SelectedProduct.PageSize = 2;
+    tc.scripted.queue(ReaderFunction::SendReceive, 0, kReadAnswer);
+    typeAddress("4");
+    click("cmd_ISO14443A_Read");
+    EXPECT_EQ(viewLines(),
+              (QStringList{"0004   01 02 ", "0005   05 06 ", "0006   09 0A ", "0007   0D 0E "}));
+    tc.values().SelectedProduct.PageSize = 4;
     // Past the memory: refused, never masked onto page 04 or the OTP page.
     tc.scripted.clearCalls();
     tc.ui.expectMessage();

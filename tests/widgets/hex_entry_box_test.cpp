@@ -154,6 +154,7 @@ TEST_F(HexEntryBoxTest, LeaveRuleOfEachKind) {
         {Kind::FourByte, 0, "12345G78", "12345G78", true, false},
         {Kind::Bit, 0, "2", "2", true, false},
         {Kind::Count, 0, "3x", "3x", true, false},
+        {Kind::Count, 0, "1A", "1A", true, false},
         {Kind::Data, 0, "XYZ", "XYZ", true, false},
         {Kind::RawFrame, 0, "01 0z", "010z", true, false},
         {Kind::Request, 0, "hello", "hello", true, false},
