@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/run_guard.hpp"
 #include "run_pause.hpp"
 #include "shell/main_window.hpp"
 #include "shown_state.hpp"
@@ -119,10 +120,17 @@ bool closeThroughFrame(FramedProgram& p, const WindowCase& c, core::ToolWindow* 
 
     bool closing = false;
     bool duringRun = false;
+    // A close during the run: a run of the test's own keeps the closed window until the
+    // click's run is over, so that what it shows then can be held against what it showed
+    // once closed.
+    std::optional<core::RunScope> keep;
+    apptest::Boxes atClose;
     const auto close = [&] {
         duringRun = window && window->runDepth() > 0;
+        if (duringRun) keep.emplace(*window);
         closing = true;
         clickCloseButton(frame.data());
+        if (duringRun && window) atClose = apptest::boxesOf(window);
     };
     bool queued = atPause.has_value();
     std::vector<std::string> callsAfterClose;
@@ -142,6 +150,11 @@ bool closeThroughFrame(FramedProgram& p, const WindowCase& c, core::ToolWindow* 
                 if (pass == atPause && !closing) close();
             });
     }
+    if (keep && window) {
+        for (const std::string& changed : apptest::changedBoxes(atClose, apptest::boxesOf(window)))
+            ADD_FAILURE() << "the run changed " << changed << " after the close";
+    }
+    keep.reset();
     // A click whose run lets no events run is over before the close arrives.
     QCoreApplication::processEvents();
     if (!closing && frame) close();

@@ -27,6 +27,7 @@ TEST(SolaAnswers, SlotMarkersAndChipIds) {
         {"8000", true, std::nullopt},     // "80…00" but no room for a chip ID
         {"80013C", false, std::nullopt},  // no status byte "00" at the end
         {"80013C00", true, "3C"},         // the shortest answer that holds an ID
+        {"8001300", true, std::nullopt},  // a character short of it
         {"", false, std::nullopt},
         {"80", false, std::nullopt},
     };
