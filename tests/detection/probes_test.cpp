@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/pump.hpp"
 #include "core/run_guard.hpp"
 #include "core/tool_window.hpp"
 #include "detection_support.hpp"
@@ -126,6 +127,43 @@ TEST_F(ProbeTest, WithoutLogTheBoxesStillShowTheExchange) {
     // The tag detection copy's field-off is logged whatever the probe logs.
     withProbes(kTagDetectionPolicy, [](auto& p) { return p.ProbeISO14443A(false, true); });
     EXPECT_EQ(entryTitles(sink.logText()), QStringList{"TQ73RN RF OFF"});
+}
+
+// Between its exchanges a probe lets events run; the row then never shows an answer beside
+// an empty request. The set-up's exchanges show no request, so their answers go before the
+// first pass after them.
+TEST_F(ProbeTest, AtEveryPassTheRowShowsNoAnswerWithoutItsRequest) {
+    static const detectiontest::MemorySink* row = nullptr;
+    static int passes = 0;
+    static QStringList alone;
+    row = &sink;
+    core::setPumpWatcher([] {
+        ++passes;
+        if (row->request.isEmpty() && !row->answer.isEmpty()) alone << row->answer;
+    });
+    using Probe = int (detection::Probes::*)(bool, bool);
+    const struct {
+        const char* name;
+        Probe probe;
+    } probes[] = {
+        {"ISO15693", &detection::Probes::ProbeISO15693},
+        {"ISO14443-B INITIATE", &detection::Probes::ProbeISO14443BInitiate},
+        {"ISO14443-B REQB", &detection::Probes::ProbeISO14443BReqB},
+        {"ISO14443-A", &detection::Probes::ProbeISO14443A},
+        {"FeliCa", &detection::Probes::ProbeFeliCa},
+    };
+    for (const ProbePolicy& policy : {kAutoDetectPolicy, kTagDetectionPolicy}) {
+        for (const auto& p : probes) {
+            SCOPED_TRACE(p.name);
+            passes = 0;
+            alone.clear();
+            withProbes(policy,
+                       [&](detection::Probes& probes) { return (probes.*p.probe)(true, true); });
+            EXPECT_GT(passes, 0);
+            EXPECT_EQ(alone, QStringList{});
+        }
+    }
+    core::setPumpWatcher(nullptr);
 }
 
 TEST_F(ProbeTest, MemoryTagSlotsShowTheirChipIds) {
