@@ -38,16 +38,21 @@
 namespace apptest {
 
 // What the user has typed before he clicks: a frame row sends only what its box holds, a
-// script only what its editor holds; a block range of two blocks, whatever the memory.
+// script only what its editor holds (a line with data, whose characters each let events
+// run, then one without); a block range of two blocks, whatever the memory.
 struct Typed {
     const char* box;
     const char* text;
 };
 inline constexpr Typed kTyped[] = {
-    {"txt_ISO15693_AnyFrame", "022000"}, {"txt_ISO14443A_AnyFrame", "2607"},
-    {"txt_ISO14443B_AnyFrame", "0600"},  {"txt_ISO18092_AnyFrame", "0600FFFF0000"},
-    {"txtAnyKVCmdRequest", "0100"},      {"rtfScriptLoadFileEdit", "TQ73RNDLL_FIELDOFF"},
-    {"txtUserAddress_0", "0"},           {"txtUserAddress_1", "1"},
+    {"txt_ISO15693_AnyFrame", "022000"},
+    {"txt_ISO14443A_AnyFrame", "2607"},
+    {"txt_ISO14443B_AnyFrame", "0600"},
+    {"txt_ISO18092_AnyFrame", "0600FFFF0000"},
+    {"txtAnyKVCmdRequest", "0100"},
+    {"rtfScriptLoadFileEdit", "TQ73RNDLL_SENDRECV,0600\nTQ73RNDLL_FIELDOFF"},
+    {"txtUserAddress_0", "0"},
+    {"txtUserAddress_1", "1"},
 };
 
 inline void typeEntries(core::ToolWindow* w, std::span<const Typed> typed = kTyped) {

@@ -193,6 +193,47 @@ TEST(ProtocolSelectModel, BitsAreSavedPerProtocolAcrossSwitches) {
     EXPECT_EQ(fresh.byte0Text(), "51");
 }
 
+// Whatever protocol the user goes through, and whatever of its own he ticks there, the one
+// he comes back to sends the frame it sent when he left it: its bits, its optional bytes
+// or its FeliCa byte 1 (written over by another protocol's bytes in the same frame box).
+TEST(ProtocolSelectModel, AProtocolChosenAgainAfterAnyOtherSendsTheFrameItSentWhenLeft) {
+    using console::ExtraBytes;
+    const auto tickOwn = [](ProtocolSelectModel& m, int option) {
+        switch (console::protocolOptions()[static_cast<std::size_t>(option)].extra) {
+            case ExtraBytes::Optional12:
+                m.setByte12Optional(true);
+                break;
+            case ExtraBytes::FelicaByte1:
+                m.setSlotCounter(true);
+                break;
+            case ExtraBytes::None:
+                break;
+        }
+    };
+    for (int p = 1; p < console::kProtocolOptionCount; ++p) {
+        for (int q = 0; q < console::kProtocolOptionCount; ++q) {
+            if (q == p) continue;
+            SCOPED_TRACE("from " + std::to_string(p) + " through " + std::to_string(q));
+            ProtocolSelectModel m;
+            // The optional bytes typed where they show, then put away.
+            m.chooseProtocol(2);
+            m.setByte12Optional(true);
+            m.leaveByte12Box(0, "12");
+            m.leaveByte12Box(1, "34");
+            m.setByte12Optional(false);
+            m.chooseProtocol(p);
+            m.leaveBitBox(0, 7, "1");
+            m.leaveBitBox(1, 0, "1");
+            tickOwn(m, p);
+            const std::string left = m.requestText();
+            m.chooseProtocol(q);
+            tickOwn(m, q);
+            m.chooseProtocol(p);
+            EXPECT_EQ(m.requestText(), left);
+        }
+    }
+}
+
 TEST(ProtocolSelectModel, AppendCrcListFollowsTheRestoredBitOnly) {
     ProtocolSelectModel m;
     m.chooseProtocol(1);
