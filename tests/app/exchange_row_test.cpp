@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 
+#include "run_pause.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -213,6 +214,46 @@ TEST_P(ExchangeRowAtTheCall, AnExchangeARunMakesByItselfShowsItsRequestAndItsAns
         apptest::closeEveryWindow(p);
     }
     EXPECT_GE(checked, leastOwnExchangesChecked(GetParam().kind));
+}
+
+// While a run lets events run, between its exchanges, no row shows an answer beside an
+// empty request, but the answer of a call that has no request (an echo): an exchange that
+// shows no request of its own though it has one (a set-up's select) empties its answer
+// again before the run lets events run.
+TEST_P(ExchangeRowAtTheCall, AtEveryPassNoRowShowsAnAnswerWithoutARequest) {
+    apptest::Program p;
+    int passes = 0;
+    for (const SendingButton& s : apptest::sendingButtons(p, GetParam())) {
+        SCOPED_TRACE(s.where());
+        core::ToolWindow* w = apptest::freshWindow(p, GetParam(), s.view);
+        ASSERT_NE(w, nullptr);
+        const std::vector<apptest::Row> rows = apptest::exchangeRows(w);
+        QAbstractButton* b = apptest::buttonOf(w, s);
+        ASSERT_NE(b, nullptr);
+        std::vector<std::string> alone;
+        std::string lastRequest;
+        p.watched.watch = [&](reader::ReaderFunction, std::string_view request) {
+            lastRequest = request;
+        };
+        passes += apptest::eachPause(
+            w, [&] { apptest::clickWatched(p, w, b); },
+            [&](int pass) {
+                for (const apptest::Row& r : rows) {
+                    if (r.request->text().isEmpty() && !r.answer->text().isEmpty() &&
+                        !lastRequest.empty()) {
+                        alone.push_back("pass " + std::to_string(pass) + ": " +
+                                        r.name.toStdString() + " shows " +
+                                        r.answer->text().toStdString());
+                    }
+                }
+            });
+        p.watched.watch = nullptr;
+        EXPECT_EQ(alone, std::vector<std::string>{});
+        apptest::closeEveryWindow(p);
+    }
+    if (leastRowsChecked(GetParam().kind) > 0) {
+        EXPECT_GT(passes, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, ExchangeRowAtTheCall,
