@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "script/script_file.hpp"
 
@@ -86,6 +90,26 @@ TEST(ScriptFileLimits, EachLimitMetIsReadAndOneBeyondIsRefusedWithItsReason) {
             EXPECT_FALSE(r.bytes.has_value());
         }
     }
+
+    // A file of the largest size that the system will not open is refused with the
+    // system's reason, not as too large: here a process out of file handles.
+    const QString path = dir.filePath(QStringLiteral("limit.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(mib), kMiB);
+    f.close();
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(next, 0);
+    ::close(next);
+    rlimit cramped = before;
+    cramped.rlim_cur = static_cast<rlim_t>(next);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &cramped), 0);
+    const script::ScriptFileRead r = script::readScriptFile(path);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_FALSE(r.bytes.has_value());
+    EXPECT_EQ(r.error, qt_error_string(EMFILE));
 }
 
 }  // namespace

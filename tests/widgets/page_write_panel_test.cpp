@@ -198,6 +198,9 @@ TEST_F(PageWritePanelTest, APasteLongerThanARowIsRefusedWholeWithABeep) {
         {row, -1, "112233445", "00 00 00 00 ", true},
         {row, 3, "22 33 44", "00 22 33 44 ", false},
         {row, 3, "22 33 44 55", "00 00 00 00 ", true},
+        // From the middle of a byte: its second digit and the three bytes after it.
+        {row, 1, "1223344", "01 22 33 44 ", false},
+        {row, 1, "12233445", "00 00 00 00 ", true},
         {fill, -1, "AB", "AB", false},
         {fill, -1, "ABC", "__", true},
     };
