@@ -28,8 +28,10 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -375,6 +377,51 @@ TEST(WindowLayout, EveryVisibleCaptionFitsItsControlInAnyView) {
         for (int k = 0; k < kCaptionKinds; ++k)
             EXPECT_GT(captions.byKind[k], kCaptionKind[k].least) << kCaptionKind[k].name;
     });
+}
+
+// The bit boxes of one field (a name and an index, the bit's weight) stand with the most
+// significant bit first: a row from the left, a column from the top, so that the bits read
+// as the user types them make the value sent.
+std::set<QString> checkBitOrder(const QWidget* window) {
+    std::map<std::pair<const QWidget*, QString>, std::map<int, const QWidget*>> fields;
+    for (const auto* box : window->findChildren<widgets::HexEntryBox*>()) {
+        if (box->kind() != widgets::HexEntryBox::Kind::Bit || !box->isVisibleTo(window)) continue;
+        const QString name = box->objectName();
+        const qsizetype cut = name.lastIndexOf(QLatin1Char('_'));
+        bool number = false;
+        const int bit = name.mid(cut + 1).toInt(&number);
+        if (cut < 0 || !number) continue;
+        fields[{box->parentWidget(), name.left(cut)}][bit] = box;
+    }
+    std::set<QString> checked;
+    for (const auto& [field, bits] : fields) {
+        if (bits.size() < 2) continue;
+        checked.insert(field.second);
+        const QWidget* lower = nullptr;
+        for (const auto& [bit, box] : bits) {
+            if (lower) {
+                const QPoint at = box->pos();
+                const QPoint below = lower->pos();
+                EXPECT_TRUE((at.y() == below.y() && at.x() < below.x()) ||
+                            (at.x() == below.x() && at.y() < below.y()))
+                    << describe(box, box->geometry()) << " does not stand before "
+                    << describe(lower, lower->geometry());
+            }
+            lower = box;
+        }
+    }
+    return checked;
+}
+
+TEST(WindowLayout, EveryFieldOfBitBoxesStandsMostSignificantBitFirst) {
+    std::set<QString> checked;
+    apptest::Program program;
+    apptest::forEveryViewOfEveryWindow(
+        program, [&checked](const apptest::WindowCase&, core::ToolWindow* w, const QString&) {
+            checked.merge(checkBitOrder(w));
+        });
+    EXPECT_EQ(checked, (std::set<QString>{"txtBitsByte0", "txtBitsByte1", "txt_ISO14443B_ReqB_SN",
+                                          "txt_ISO14443B_SN"}));
 }
 
 // The window the program opens at its start, before and after it has found the board (its

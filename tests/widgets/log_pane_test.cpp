@@ -555,8 +555,11 @@ TEST_F(LogPaneTest, ADragHeldPastAnEdgeKeepsScrollingAndSelectingUntilTheButtonG
         // Sideways from the far side: the range is narrower than the lines' count.
         h->setValue(e.direction > 0 ? 0 : h->maximum());
         QTest::mousePress(port, Qt::LeftButton, {}, middle);
+        const int from = e.bar->value();
         QTest::mouseMove(port, e.past);
         int at = e.bar->value();
+        // Just past the edge, a step moves a line or two, not a page.
+        EXPECT_LT(std::abs(at - from), e.bar->pageStep()) << "the first step";
         qsizetype selected = view.selectedText().size();
         // Held still: the view scrolls on and the selection grows, a step after another.
         for (int wait = 0; wait < 2; ++wait) {
