@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -15,6 +16,7 @@
 
 #include "console/console_window.hpp"
 #include "qstring_printer.hpp"
+#include "widgets/hex_entry_box.hpp"
 #include "window_fixture.hpp"
 
 using console::ConsoleWindow;
@@ -484,4 +486,79 @@ TEST_F(ConsoleChoices, EachProtocolShowsItsByte0FieldsLevelWithTheirBits) {
             EXPECT_NE(at, shown.end()) << field.toStdString() << " not level with its bits";
         }
     }
+}
+
+namespace {
+
+// The place in the Protocol Select frame that a box the user types into writes: the byte
+// (its index after the "01"), and the bit for a bit box; none for a box outside the frame.
+struct FramePlace {
+    int byte;
+    int bit;  // -1: the whole byte
+};
+std::optional<FramePlace> framePlaceOf(const QString& box) {
+    const auto indexOf = [&box] { return box.mid(box.lastIndexOf(QLatin1Char('_')) + 1).toInt(); };
+    if (box == QLatin1String("txtByte0Configuration")) return FramePlace{3, -1};
+    if (box == QLatin1String("txtByte1Configuration")) return FramePlace{4, -1};
+    if (box.startsWith(QLatin1String("txtByte12Configuration_")))
+        return FramePlace{4 + indexOf(), -1};
+    if (box.startsWith(QLatin1String("txtCode02Frame_"))) return FramePlace{indexOf(), -1};
+    if (box.startsWith(QLatin1String("txtBitsByte0_"))) return FramePlace{3, indexOf()};
+    if (box.startsWith(QLatin1String("txtBitsByte1_"))) return FramePlace{4, indexOf()};
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Each box of Protocol Select that the user types into, under each protocol with its own
+// optional bytes ticked, writes its place in the frame the next Send sends, and nothing
+// else: a box's value typed, or its bit flipped, changes that byte or that bit alone.
+TEST_F(ConsoleChoices, EveryBoxOfProtocolSelectWritesItsOwnPlaceInTheFrame) {
+    reopen();
+    choose(QStringLiteral("cboTQ73RN_CommandList"), QStringLiteral(" 02 : Protocol Select "));
+    const auto sent = [this] {
+        tc.scripted.clearCalls();
+        shownSend()->click();
+        const std::vector<std::string> requests = tc.scripted.requestsTo(ReaderFunction::KvCmd);
+        return requests.size() == 1 ? requests.front() : std::string();
+    };
+    std::set<QString> checked;
+    for (auto* protocol : w->findChildren<QRadioButton*>()) {
+        if (listName(protocol) != QLatin1String("OptProtocolCode")) continue;
+        protocol->click();
+        for (const char* tick : {"OptByte12optional", kSlotCounter}) {
+            auto* box = w->findChild<QCheckBox*>(QLatin1String(tick));
+            if (box && box->isVisibleTo(w) && !box->isChecked()) box->click();
+        }
+        for (auto* box : w->findChildren<widgets::HexEntryBox*>()) {
+            if (!box->isVisibleTo(w) || !box->isEnabled() || box->isReadOnly()) continue;
+            const std::optional<FramePlace> place = framePlaceOf(box->objectName());
+            if (!place) continue;
+            SCOPED_TRACE(protocol->text().toStdString() + ", " + box->objectName().toStdString());
+            std::string expected = sent();
+            ASSERT_GE(expected.size(), 2u * place->byte + 4) << expected;
+            const auto at = static_cast<std::size_t>(2 + 2 * place->byte);
+            const auto byte =
+                static_cast<std::uint8_t>(std::stoul(expected.substr(at, 2), nullptr, 16));
+            QString typed;
+            std::uint8_t value = 0;
+            if (place->bit >= 0) {
+                value = static_cast<std::uint8_t>(byte ^ (1u << place->bit));
+                typed = QString::number((value >> place->bit) & 1);
+            } else {
+                value = byte == 0xA5 ? 0x5A : 0xA5;
+                typed = QString::number(value, 16).toUpper();
+            }
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            expected[at] = kDigits[value >> 4];
+            expected[at + 1] = kDigits[value & 0x0F];
+            box->setText(typed);
+            box->commit();
+            EXPECT_EQ(sent(), expected);
+            checked.insert(box->objectName().left(box->objectName().lastIndexOf(QLatin1Char('_'))));
+        }
+    }
+    EXPECT_EQ(checked, (std::set<QString>{"txtBitsByte0", "txtBitsByte1", "txtByte0Configuration",
+                                          "txtByte1Configuration", "txtByte12Configuration",
+                                          "txtCode02Frame"}));
 }

@@ -117,6 +117,8 @@ TEST(Iso14443aWindowAnswers, AReadIsGoodOnlyWhenItsFrameAndStatusAreSound) {
         {readAnswer("080001"), 0, detected},
         // Fewer than 16 data bytes, though it begins 80 and ends 00.
         {QStringLiteral("80070102ABCD080000"), 0, detected},
+        // One data byte short of the sixteen.
+        {QStringLiteral("8014") + kReadData.left(30) + QStringLiteral("ABCD080000"), 0, detected},
         // The length byte disagrees with the data.
         {QStringLiteral("8016") + kReadData + QStringLiteral("ABCD080000"), 0, detected},
         // A good-looking frame left by a failed call is not a read.
@@ -140,6 +142,7 @@ TEST(Iso14443aWindowAnswers, TopazReadGivesTheDataByteOrAnErrorItem) {
         {"80070A0EAE0A280000", 0, kReadErrorDetectedItem},
         {"80070A0EAE0A080001", 0, kReadErrorDetectedItem},
         {"80030A0E00", 0, kReadErrorDetectedItem},
+        {"80060EAE0A080000", 0, kReadErrorDetectedItem},  // a byte short: its CRC is no data
         {"80070A0EAE0A080000", 1, kReadErrorDetectedItem},
         {"8700", 0, kReadErrorItem},
     };
