@@ -14,6 +14,7 @@ using transceiver::toLatin1;
 
 constexpr int kReadDataBytes = 16;
 constexpr int kTopazReadBytes = 2;  // the address, then the data byte
+constexpr int kCrcBytes = 2;        // the tag's CRC, which the answer carries after its data
 constexpr int kStatusBytes = 3;     // error status, collision byte index, collision bit index
 constexpr char kEndOfGoodAnswer[] = "00";
 
@@ -21,15 +22,16 @@ bool isReceivedFrame(const QString& answer) {
     return answer.startsWith(QLatin1String(transceiver::kResultFrame.data(), 2));
 }
 
-// A received frame that holds `dataBytes` bytes before the status bytes, whose last
-// character pair is "00" and whose status byte reports no collision, CRC or parity error.
+// A received frame that holds `dataBytes` bytes and their CRC before the status bytes, whose
+// last character pair is "00" and whose status byte reports no collision, CRC or parity
+// error. A frame a byte short would show its CRC as data.
 bool goodFrame(const QString& answer, LibraryStatus status, int dataBytes) {
     if (status != reader::kStatusOk || !isReceivedFrame(answer)) return false;
     if (!answer.endsWith(QLatin1String(kEndOfGoodAnswer))) return false;
     const transceiver::ParsedAnswer parsed = transceiver::parseAnswer(toLatin1(answer));
     if (!parsed.wellFormed) return false;
     const auto size = static_cast<int>(parsed.data.size());
-    if (size < dataBytes + kStatusBytes) return false;
+    if (size < dataBytes + kCrcBytes + kStatusBytes) return false;
     const std::uint8_t errorStatus = parsed.data[static_cast<std::size_t>(size - kStatusBytes)];
     return (errorStatus & (kStatusCollision | kStatusCrcError | kStatusParityError)) == 0;
 }
