@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "board_fixture.hpp"
@@ -582,6 +584,30 @@ TEST_F(TagDetectionOnBoard, LoopBoxesDecideAnotherPassAtItsEnd) {
         tc.ctx->windows().close(WindowKind::TagDetection);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A looping run lets events run once a pass has shown its caption, before the next pass
+// empties it: what each pass found is on screen for a moment, not only the last pass's.
+TEST_F(TagDetectionOnBoard, EachPassOfALoopShowsItsCaptionWhileEventsRun) {
+    board.setTagPresentForDetector(true);
+    open();
+    useCalibratedWindow();
+    tickAll(true);
+    click(QStringLiteral("chkLoop"));
+    duringPass(3, [this] { click(QStringLiteral("chkLoop")); });
+    std::set<int> shownInPass;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!get<QLabel>(QStringLiteral("lblTagDetection_result"))->text().isEmpty())
+            shownInPass.insert(passes());
+    });
+    watch.start();
+    launch();
+    watch.stop();
+    reader.after = nullptr;
+    EXPECT_EQ(passes(), 3);
+    EXPECT_EQ(shownInPass, (std::set<int>{1, 2, 3}));
 }
 
 TEST_F(TagDetectionOnBoard, BoxesChangedDuringARunCountFromTheirNextReading) {
