@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "core/file_dialogs.hpp"
 #include "core/settings_file.hpp"
 #include "hostile_files.hpp"
 #include "script/script_file.hpp"
@@ -171,8 +172,11 @@ TEST_F(ScriptFilesTest, AFailedWriteIsToldAndWritesNothing) {
     tc.ui.expectMessage();
     saveFile(path);
     ASSERT_EQ(tc.ui.messages().size(), 1u);
-    EXPECT_TRUE(tc.ui.messages()[0].text.startsWith("The script " + QDir::toNativeSeparators(path) +
-                                                    " could not be saved: "));
+    const QString failed = "The script " + QDir::toNativeSeparators(path) + " could not be saved: ";
+    // The system's own reason, as the same write gives it.
+    const std::optional<QString> reason = core::writeWholeFile(path, "x");
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_EQ(tc.ui.messages()[0].text, failed + *reason);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(settingsFile()));
 
@@ -181,7 +185,11 @@ TEST_F(ScriptFilesTest, AFailedWriteIsToldAndWritesNothing) {
     tc.ui.expectMessage();
     saveFile(tc.path("euro.txt"));
     EXPECT_FALSE(QFile::exists(tc.path("euro.txt")));
-    EXPECT_EQ(tc.ui.messages().size(), 2u);
+    ASSERT_EQ(tc.ui.messages().size(), 2u);
+    EXPECT_EQ(tc.ui.messages()[1].text,
+              "The script " + QDir::toNativeSeparators(tc.path("euro.txt")) +
+                  " could not be saved: it holds characters that a single-byte text file "
+                  "cannot keep");
 }
 
 // A name typed with blanks around it saves under the name without them, as the log's

@@ -375,6 +375,8 @@ TEST(Iso14443aTag, BuiltFromIniKeys) {
         {{"uid", "11223344"}, {"sak1", "24"}},
         {{"uid", "04A1B2C3D4E5F6071829"}, {"sak2", "00"}},
         {{"sak1", "2"}},
+        {{"sak", ""}},  // a key with no byte at all
+        {{"atqa", ""}},
         {{"atqa", "44"}},
         {{"atqa", "440300"}},
         {{"atqa", "440G"}},
