@@ -145,6 +145,25 @@ TEST_F(InterpreterTest, ALineThatBreaksARuleIsLoggedCleanedAndEndsTheRunUnsent) 
     }
 }
 
+// A keyword that is no keyword lets one pass of events run before its error, so a Stop
+// clicked in a script of such lines is seen; an error of a known keyword ends the run at
+// once.
+TEST_F(InterpreterTest, OnlyAnUnknownKeywordLetsAPassRunBeforeItsError) {
+    // Each run ends at the error of its second line; a keyword without its data lets no
+    // pass run, and is the measure of the others.
+    auto pumpsUpTo = [this](const char* line) {
+        run(QStringLiteral("TQ73RNDLL_ECHO\n") + QLatin1String(line));
+        EXPECT_TRUE(log().endsWith(QStringLiteral(" !!! "))) << line;
+        return bound->pumps();
+    };
+    const int noData = pumpsUpTo("TQ73RNDLL_SENDRECV");
+    const struct {
+        const char* line;
+        int passes;
+    } cases[] = {{"ZZZ", 1}, {"TQ73RNDLL_ECHO,", 0}, {"TQ73RNDLL_GETDLLREV,", 0}};
+    for (const auto& c : cases) EXPECT_EQ(pumpsUpTo(c.line) - noData, c.passes) << c.line;
+}
+
 // Every keyword, with the first library call of its line finding the board unreachable:
 // the keyword's own reconnect (or none) runs once, the call is not sent again, and the
 // run goes on with the next line.
