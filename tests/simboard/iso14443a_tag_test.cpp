@@ -130,6 +130,18 @@ TEST(Iso14443aTag, IgnoresFramesItDoesNotExpectAndFallsBackToIdle) {
         {"93701122334444"
          "08",
          kNoTag},  // SELECT without its CRC
+        // An anticollision frame longer than its NVB says, or whose last byte is whole
+        // where the NVB says one bit: no frame of the tag's, back to idle.
+        {"2607", "80050400080000"},
+        {"93301122"
+         "08",
+         kNoTag},
+        {"932008", kNoTag},
+        {"2607", "80050400080000"},
+        {"932101"
+         "08",
+         kNoTag},
+        {"932008", kNoTag},
     });
     // A SELECT whose last byte is not whole is no SELECT, even when the bit left out is a
     // 0 and the CRC the user wrote in (8E 25 here) still reads right.

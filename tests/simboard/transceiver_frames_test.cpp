@@ -71,21 +71,23 @@ TEST(TransceiverFrames, MalformedRequestsGetTheInvalidLengthAnswer) {
         "010400",                              // SendRecv of nothing
         "01070D0804000400180000000000000000",  // length disagrees
         "010702",                              // Idle too short
-        "01080262 01",                         // blank inside
-        "0108026201",                          // RdReg without the reserved byte
-        "010803FF0200",                        // read past the last register
-        "0108036280 00",                       // blank
-        "0108036280",                          // length 3, 2 bytes
-        "0109026800",                          // WrReg without data
-        "0109036802AA",                        // flag neither 00 nor 01
-        "010903FF01AA00",                      // length 3 with 4 bytes
-        "010A00",                              // BaudRate without its byte
-        "015500",                              // Echo has no length byte
-        "01FF00",                              // unknown command code
-        "0300",                                // neither transceiver nor firmware
-        "02A0",                                // firmware frame without length
-        "02EE00",                              // firmware command nobody handles
-        "0200110",                             // malformed select text sent through KVCmd
+        // Idle a byte short of its parameters, and a byte over them
+        "01070D08040004001800000000000000", "01070F080400040018000000000000000000",
+        "01080262 01",     // blank inside
+        "0108026201",      // RdReg without the reserved byte
+        "010803FF0200",    // read past the last register
+        "0108036280 00",   // blank
+        "0108036280",      // length 3, 2 bytes
+        "0109026800",      // WrReg without data
+        "0109036802AA",    // flag neither 00 nor 01
+        "010903FF01AA00",  // length 3 with 4 bytes
+        "010A00",          // BaudRate without its byte
+        "015500",          // Echo has no length byte
+        "01FF00",          // unknown command code
+        "0300",            // neither transceiver nor firmware
+        "02A0",            // firmware frame without length
+        "02EE00",          // firmware command nobody handles
+        "0200110",         // malformed select text sent through KVCmd
     };
     SimulatedBoard board(emptyAntenna());
     for (const char* r : requests) EXPECT_EQ(kv(board, r), "8200") << '"' << r << '"';
