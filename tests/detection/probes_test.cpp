@@ -7,6 +7,7 @@
 #include "core/tool_window.hpp"
 #include "detection_support.hpp"
 #include "test_context.hpp"
+#include "watched_reader.hpp"
 
 namespace {
 
@@ -29,6 +30,7 @@ std::string inventoryAnswer(const std::string& crc, const std::string& status) {
 class ProbeTest : public ::testing::Test {
   protected:
     ProbeTest() : window(*t.ctx, core::WindowKind::AutoDetect), sink(t.clock) {
+        watched.inner = &t.scripted;
         t.scripted.setHealthyDefaults();
         t.values().DemodGainValue = QStringLiteral("D1");
     }
@@ -41,7 +43,8 @@ class ProbeTest : public ::testing::Test {
         return fn(probes);
     }
 
-    testsupport::TestContext t;
+    testsupport::WatchedReader watched;
+    testsupport::TestContext t{&watched};
     core::ToolWindow window;
     detectiontest::MemorySink sink;
 };
@@ -131,7 +134,8 @@ TEST_F(ProbeTest, WithoutLogTheBoxesStillShowTheExchange) {
 
 // Between its exchanges a probe lets events run; the row then never shows an answer beside
 // an empty request. The set-up's exchanges show no request, so their answers go before the
-// first pass after them.
+// first pass after them. While the board is called, the row shows that call's request (or
+// none, for a set-up's) and no answer: nothing of the probe before, whose row it takes over.
 TEST_F(ProbeTest, AtEveryPassTheRowShowsNoAnswerWithoutItsRequest) {
     static const detectiontest::MemorySink* row = nullptr;
     static int passes = 0;
@@ -141,6 +145,14 @@ TEST_F(ProbeTest, AtEveryPassTheRowShowsNoAnswerWithoutItsRequest) {
         ++passes;
         if (row->request.isEmpty() && !row->answer.isEmpty()) alone << row->answer;
     });
+    QStringList staleAtCall;
+    watched.before = [&](ReaderFunction, std::string_view request) {
+        const QString sent = QString::fromLatin1(request.data(), qsizetype(request.size()));
+        if (!sink.answer.isEmpty() || (!sink.request.isEmpty() && sink.request != sent)) {
+            staleAtCall << sent + QStringLiteral(" with ") + sink.request + QStringLiteral(" / ") +
+                               sink.answer;
+        }
+    };
     using Probe = int (detection::Probes::*)(bool, bool);
     const struct {
         const char* name;
@@ -161,6 +173,8 @@ TEST_F(ProbeTest, AtEveryPassTheRowShowsNoAnswerWithoutItsRequest) {
                        [&](detection::Probes& probes) { return (probes.*p.probe)(true, true); });
             EXPECT_GT(passes, 0);
             EXPECT_EQ(alone, QStringList{});
+            EXPECT_EQ(staleAtCall, QStringList{});
+            staleAtCall.clear();
         }
     }
     core::setPumpWatcher(nullptr);
