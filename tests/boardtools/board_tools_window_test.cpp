@@ -240,10 +240,11 @@ TEST_F(BoardToolsTest, FailedCallsAreShownButNotDecoded) {
         tc.scripted.queue(c.function, c.status, c.answer);
         click(QLatin1String(c.button));
         EXPECT_TRUE(lastEntry().endsWith(QStringLiteral("<<< ") + QLatin1String(c.answer)));
+        // Held after each call: a later one could empty what an earlier one decoded.
+        EXPECT_EQ(text(QStringLiteral("txtMCUrevision")), QString());
+        EXPECT_EQ(text(QStringLiteral("txtIDn")), QString());
     }
-    EXPECT_EQ(text(QStringLiteral("txtMCUrevision")), QString());
     EXPECT_EQ(text(QStringLiteral("txtGetMCUrevisionAnswer")), QStringLiteral("8F00"));
-    EXPECT_EQ(text(QStringLiteral("txtIDn")), QString());
     EXPECT_EQ(pinOptions(), (std::vector<bool>{false, false, false}));
     // The library revision box keeps the last revision read with status 0.
     EXPECT_EQ(text(QStringLiteral("txtGetDLLrevisionAnswer")), QStringLiteral("9.9.9"));
