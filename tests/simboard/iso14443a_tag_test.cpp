@@ -142,6 +142,8 @@ TEST(Iso14443aTag, IgnoresFramesItDoesNotExpectAndFallsBackToIdle) {
          "08",
          kNoTag},
         {"932008", kNoTag},
+        // The eighth bit of a short frame is never sent: A6 in seven bits is a REQA.
+        {"A607", "80050400080000"},
     });
     // A SELECT whose last byte is not whole is no SELECT, even when the bit left out is a
     // 0 and the CRC the user wrote in (8E 25 here) still reads right.

@@ -58,6 +58,7 @@ TEST(TopazTag, AnswersReqaAndRidAsTheWindowsReadThem) {
         {"78000000000000A8", kNoTag},  // not woken yet
         {"2607", kAtqa},
         {"2607", kAtqa},  // a second REQA is answered too
+        {"A607", kAtqa},  // the eighth bit of a short frame is never sent: still a REQA
         {"78000000000000A8", kRid},
         {"7800000000000028", kNoTag},  // without the TOPAZ end of frame
     });

@@ -111,6 +111,8 @@ TEST(FelicaAnswers, PollingAnswerShape) {
         {"not hex", "80151201" + idmPmm + "ABCDZ0", false, "", false},
         {"no tag", "8700", false, "", false},
         {"a short frame", "9007", false, "", false},
+        {"a polling body under another result code", "86151201" + idmPmm + "ABCD00", false, "",
+         false},
         {"nothing", "", false, "", false},
     };
     for (const auto& c : cases) {
