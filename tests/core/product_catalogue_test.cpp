@@ -295,11 +295,14 @@ TEST(ProductsFileReader, ItemSyntax) {
         "VEL-C , 2 ,4\n1,1,\"a, b\" trailing ,-7\r\n\r\n";
     const core::ProductLookup r = core::findProduct(content, QStringLiteral("VEL-C"));
     ASSERT_EQ(r.outcome, core::ProductLookup::Outcome::Invalid);  // "more" shifts the record
-    const core::ProductLookup ok = core::findProduct(
-        "heading\rVEL-C , 2 ,4\n1,1,\"a, b\" trailing ,-7\r\n\r\n", QStringLiteral("VEL-C"));
-    ASSERT_EQ(ok.outcome, core::ProductLookup::Outcome::Found) << ok.problem.toStdString();
-    EXPECT_EQ(ok.product,
-              (core::Product{QStringLiteral("VEL-C"), 2, 4, 1, 1, QStringLiteral("a, b"), -7}));
+    // The same record with its line ends, and as a file's last line without one.
+    for (const char* text : {"heading\rVEL-C , 2 ,4\n1,1,\"a, b\" trailing ,-7\r\n\r\n",
+                             "heading\rVEL-C , 2 ,4\n1,1,\"a, b\" trailing ,-7"}) {
+        const core::ProductLookup ok = core::findProduct(text, QStringLiteral("VEL-C"));
+        ASSERT_EQ(ok.outcome, core::ProductLookup::Outcome::Found) << ok.problem.toStdString();
+        EXPECT_EQ(ok.product,
+                  (core::Product{QStringLiteral("VEL-C"), 2, 4, 1, 1, QStringLiteral("a, b"), -7}));
+    }
 }
 
 // A message shows a short, printable piece of a bad item, however large or binary it is.
