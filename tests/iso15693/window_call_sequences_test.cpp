@@ -444,6 +444,8 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
         setUpWrite(b.name, b.typed);
     }
     forgetCalls();
+    // A count an earlier looping run left: a memory command's run empties it.
+    get<QLabel>(QStringLiteral("lblLoopCount"))->setText(QStringLiteral("7"));
     const QString before = log();
     const QString fastBoxBefore = text(QStringLiteral("txt_ISO15693_answer_FastProtocol"));
     testsupport::ScriptedReader& board = tc.scripted;
@@ -549,6 +551,9 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
         EXPECT_EQ(shown(b), expected);
     }
     // Either way a read took its normal end; a write leaves the view as its own run says.
+    if (QLatin1String(b.shownIn) == QLatin1String("lstReadView")) {
+        EXPECT_EQ(label(QStringLiteral("lblLoopCount")), QString());
+    }
     if (QLatin1String(b.shownIn) == QLatin1String("lstReadView") && b.input != Input::PageWrite) {
         EXPECT_TRUE(get<QWidget>(QStringLiteral("lstReadView"))->isEnabled());
     }
