@@ -206,6 +206,8 @@ TEST_F(MemoryViewTest, TheBarBesideTheLinesShowsAndMovesTheWindow) {
     const QRect shown = view.viewport()->geometry();
     EXPECT_EQ(bar->geometry().left(), shown.right() + 1);
     EXPECT_EQ(bar->geometry().height(), shown.height());
+    // Dragged up and down, as the lines it moves run.
+    EXPECT_EQ(bar->orientation(), Qt::Vertical);
 
     view.setCurrentRow(2);
     bar->setValue(10);
