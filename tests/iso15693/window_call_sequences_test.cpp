@@ -553,9 +553,9 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
     // Either way a read took its normal end; a write leaves the view as its own run says.
     if (QLatin1String(b.shownIn) == QLatin1String("lstReadView")) {
         EXPECT_EQ(label(QStringLiteral("lblLoopCount")), QString());
-    }
-    if (QLatin1String(b.shownIn) == QLatin1String("lstReadView") && b.input != Input::PageWrite) {
-        EXPECT_TRUE(get<QWidget>(QStringLiteral("lstReadView"))->isEnabled());
+        if (b.input != Input::PageWrite) {
+            EXPECT_TRUE(get<QWidget>(QStringLiteral("lstReadView"))->isEnabled());
+        }
     }
 }
 
