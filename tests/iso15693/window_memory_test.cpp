@@ -64,6 +64,12 @@ TEST_F(MemoryTest, ReadRunsOverARangeThatWraps) {
     }
     EXPECT_TRUE(log().contains(QStringLiteral(
         "\tFAST READ MULTIPLE BLOCK\r\n\t\t\t>>> TQ73RNDLL_SENDRECV, 02C3023E01\r\n\t\t\t<<< ")));
+    // Inside the memory a multiple read breaks at every multiple of eight: blocks 05-07,
+    // then 08-0F, then 10-14.
+    openUserMode("VEL-C", "05", "14");
+    click(QStringLiteral("cmdReadMultipleBlock"));
+    EXPECT_EQ(sentToBoard(), (std::vector<std::string>{"02230502", "02230807", "02231004"}));
+    EXPECT_EQ(memoryLines().size(), 16);
     // One entry per block read: block 01 of the counting tag answers 00 04 05 06 07.
     openUserMode("VEL-C", "01", "01");
     click(QStringLiteral("cmdReadUser"));
