@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
@@ -135,6 +137,64 @@ TEST_P(RunLock, TheOtherSendingButtonsAreOffDuringARunAndAClickOnOneSendsNothing
         }
     }
     EXPECT_GE(runs, leastPausingRuns(c));
+}
+
+// Posts a press and a release on `b`, as the window system queues a click the user makes
+// while a handler holds the program: delivered at the next pass of events.
+void postClick(QAbstractButton* b) {
+    const QPointF at = QRectF(b->rect()).center();
+    const QPointF global = b->mapToGlobal(at);
+    QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+std::vector<std::string> callTexts(const std::vector<apptest::Click::Call>& calls) {
+    std::vector<std::string> texts;
+    for (const apptest::Click::Call& call : calls)
+        texts.push_back(std::string(reader::exportedName(call.function)) + " " + call.request);
+    return texts;
+}
+
+// A run that holds its window (its controls off, a nested start refused) lets events run
+// before it gives the window back: a second click of a double click, queued during the
+// board exchange, is delivered there and dropped. A run that gave the window back without
+// a pass would have that click come after it, when its button is on again, and send the
+// command a second time (a double click on a lock, a kill or a write). A run that holds
+// nothing (the console's Send, a single frame) takes a second click as a second command.
+TEST_P(RunLock, ARunThatHoldsItsWindowLetsEventsRunAndDropsAClickQueuedOnItsButton) {
+    const WindowCase& c = GetParam();
+    apptest::Program p;
+    int holding = 0;
+    for (const SendingButton& s : apptest::sendingButtons(p, c)) {
+        SCOPED_TRACE(s.where());
+        core::ToolWindow* w = apptest::freshWindow(p, c, s.view);
+        ASSERT_NE(w, nullptr);
+        QPointer<QAbstractButton> b = apptest::buttonOf(w, s);
+        ASSERT_FALSE(b.isNull());
+        bool holds = false;
+        std::vector<std::string> calls;
+        p.watched.watch = [&](reader::ReaderFunction f, std::string_view request) {
+            if (calls.empty() && b) {
+                holds = w->exclusiveRunActive();
+                postClick(b);
+            }
+            calls.push_back(std::string(reader::exportedName(f)) + " " + std::string(request));
+        };
+        const bool paused = apptest::atFirstPause(
+            w, [&] { b->click(); }, [] {});
+        // What is still queued once the run is over.
+        QCoreApplication::processEvents();
+        p.watched.watch = nullptr;
+        if (holds) {
+            ++holding;
+            EXPECT_TRUE(paused) << "the run held the window and let no events run";
+            EXPECT_EQ(calls, callTexts(s.normal.calls)) << "a click queued during the run sent";
+        }
+        apptest::closeEveryWindow(p);
+    }
+    EXPECT_GE(holding, leastPausingRuns(c));
 }
 
 // Each window's command controls, the list its runs switch off as one ("name n-m" stands
