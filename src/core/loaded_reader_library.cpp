@@ -9,6 +9,7 @@
 namespace core {
 
 using reader::AnswerBuffer;
+using reader::CallShape;
 using reader::LibraryStatus;
 using reader::ReaderFunction;
 
@@ -48,66 +49,19 @@ std::vector<char> requestCopy(std::string_view request) {
 }
 
 QFunctionPointer resolve(QLibrary& library, ReaderFunction f) {
-    for (const std::string& name : libraryExportNames(f, kBuildPlatform)) {
+    for (const std::string& name : reader::libraryExportNames(f, reader::kBuildPlatform)) {
         if (QFunctionPointer fn = library.resolve(name.c_str())) return fn;
     }
     return nullptr;
 }
 
-int argumentCount(CallShape shape) {
-    switch (shape) {
-        case CallShape::NoArguments:
-            return 0;
-        case CallShape::RequestAndAnswer:
-            return 2;
-        case CallShape::AnswerOnly:
-            return 1;
-    }
-    return 0;
-}
-
 }  // namespace
-
-CallShape callShape(ReaderFunction f) {
-    switch (f) {
-        case ReaderFunction::UsbConnect:
-        case ReaderFunction::UsbHandleCheck:
-            return CallShape::NoArguments;
-        case ReaderFunction::KvCmd:
-        case ReaderFunction::Select:
-        case ReaderFunction::SendReceive:
-            return CallShape::RequestAndAnswer;
-        case ReaderFunction::Echo:
-        case ReaderFunction::Idn:
-        case ReaderFunction::FieldOff:
-        case ReaderFunction::GetDllRev:
-        case ReaderFunction::ResetSpi:
-        case ReaderFunction::SendIrqPulse:
-        case ReaderFunction::SendNssPulse:
-        case ReaderFunction::PollingReading:
-        case ReaderFunction::GetMcuRev:
-        case ReaderFunction::GetInterfacePinState:
-            return CallShape::AnswerOnly;
-    }
-    return CallShape::AnswerOnly;
-}
-
-std::vector<std::string> libraryExportNames(ReaderFunction f, LibraryPlatform platform) {
-    const std::string name = reader::exportedName(f);
-    if (platform != LibraryPlatform::Windows32) return {name};
-    return {name, "_" + name + "@" + std::to_string(argumentCount(callShape(f)) * 4)};
-}
-
-QString libraryFileName(LibraryPlatform platform) {
-    return platform == LibraryPlatform::Unix ? QStringLiteral("libTQ73RN.so")
-                                             : QStringLiteral("TQ73RN.dll");
-}
 
 LoadedReaderLibrary::LoadedReaderLibrary(const QString& absolutePath) : library_(absolutePath) {
     loaded_ = library_.load();
     if (!loaded_) return;
-    for (std::size_t i = 0; i < kFunctionCount; ++i) {
-        functions_[i] = resolve(library_, static_cast<ReaderFunction>(i));
+    for (ReaderFunction f : reader::allReaderFunctions()) {
+        functions_[static_cast<std::size_t>(f)] = resolve(library_, f);
     }
 }
 
@@ -158,7 +112,7 @@ LibraryStatus LoadedReaderLibrary::callAnswer(ReaderFunction f, AnswerBuffer& an
 
 LibraryStatus LoadedReaderLibrary::dispatch(ReaderFunction f, std::string_view request,
                                             AnswerBuffer* answer) {
-    switch (callShape(f)) {
+    switch (reader::callShape(f)) {
         case CallShape::NoArguments:
             return callNoArgs(f);
         case CallShape::RequestAndAnswer:

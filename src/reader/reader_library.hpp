@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +35,16 @@ enum class ReaderFunction {
     GetMcuRev,
     GetInterfacePinState,
 };
+
+// Every function, in the order above (GetInterfacePinState stays the last one). Whatever
+// walks them all takes them from here rather than keeping a list of its own.
+inline constexpr std::size_t kReaderFunctionCount =
+    static_cast<std::size_t>(ReaderFunction::GetInterfacePinState) + 1;
+constexpr std::array<ReaderFunction, kReaderFunctionCount> allReaderFunctions() {
+    std::array<ReaderFunction, kReaderFunctionCount> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<ReaderFunction>(i);
+    return all;
+}
 
 // The exported name of each function in the reader library file.
 const char* exportedName(ReaderFunction f);

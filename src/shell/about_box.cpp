@@ -126,14 +126,15 @@ void AboutBox::load() {
 
 void AboutBox::StartSysInfo() {
     QString path;
-    if (platform_.getKeyValue(RegistryRoot::LocalMachine,
-                              QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
-                              QStringLiteral("PATH"), path)) {
+    // The key's path first, then the value's name in it.
+    const auto read = [this, &path](const RegistryValueName& where) {
+        return platform_.getKeyValue(RegistryRoot::LocalMachine, QLatin1String(where.key),
+                                     QLatin1String(where.value), path);
+    };
+    if (read(kSystemInfoProgramValue)) {
         if (platform_.startProgram(path)) return;
-    } else if (platform_.getKeyValue(RegistryRoot::LocalMachine,
-                                     QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
-                                     QStringLiteral("MSINFO"), path)) {
-        const QString program = path + QStringLiteral("\\MSINFO32.EXE");
+    } else if (read(kSystemInfoFolderValue)) {
+        const QString program = path + QLatin1Char('\\') + QLatin1String(kSystemInfoProgramFile);
         if (platform_.fileExists(program) && platform_.startProgram(program)) return;
     }
     ctx().ui().messageBox(QLatin1String(kSystemInfoMissingText), QLatin1String(kProgramTitle),

@@ -3,12 +3,13 @@
 #include <QString>
 #include <functional>
 
+#include "shell/registry_value.hpp"
+
 namespace shell {
 
-enum class RegistryRoot { LocalMachine };
-
-// Reads one string value of the system registry into `KeyVal`. True when the value was
-// read. Only Windows has a registry: elsewhere no value is ever found.
+// Reads the string value `SubKeyRef` of the key `KeyName` into `KeyVal`
+// (readRegistryText). True when the value was read. Only Windows has a registry:
+// elsewhere no value is ever found.
 bool GetKeyValue(RegistryRoot KeyRoot, const QString& KeyName, const QString& SubKeyRef,
                  QString& KeyVal);
 

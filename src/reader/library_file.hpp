@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reader/reader_library.hpp"
+
+namespace reader {
+
+// What the board's reader library file looks like on each system the program is built for:
+// its file name, the names its functions are exported under and their arguments. Plain
+// C++, so that a program built for Windows without the toolkit checks a library file
+// against the same names the program's loader asks for.
+
+// The systems the program is built for, as far as the library file differs between them.
+enum class LibraryPlatform { Unix, Windows64, Windows32 };
+
+// The system this program is built for.
+inline constexpr LibraryPlatform kBuildPlatform =
+#if defined(_WIN64)
+    LibraryPlatform::Windows64;
+#elif defined(_WIN32)
+    LibraryPlatform::Windows32;
+#else
+    LibraryPlatform::Unix;
+#endif
+
+// The arguments of a library function: none, a request and an answer buffer, or an answer
+// buffer alone; each argument is a pointer to single-byte text.
+enum class CallShape { NoArguments, RequestAndAnswer, AnswerOnly };
+CallShape callShape(ReaderFunction f);
+
+// The names `f` may be exported under on `platform`, in the order they are looked up. A
+// 32-bit Windows library built with the standard calling convention may carry the
+// decorated name "_name@n" in place of the plain one, n the bytes of its arguments (four
+// per pointer there).
+std::vector<std::string> libraryExportNames(ReaderFunction f, LibraryPlatform platform);
+
+// "TQ73RN.dll" on Windows, "libTQ73RN.so" elsewhere.
+const char* libraryFileName(LibraryPlatform platform);
+
+}  // namespace reader

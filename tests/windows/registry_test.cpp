@@ -1,0 +1,117 @@
+// The registry read behind the About box's System Info button, on a real registry: a
+// value every Windows system has, reads that must find nothing, and the About box's own
+// lookups.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "checks.hpp"
+#include "shell/registry_value.hpp"
+
+namespace {
+
+using shell::readRegistryText;
+using shell::RegistryRoot;
+
+constexpr char kCurrentVersion[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+
+std::string shown(const std::optional<std::string>& text) {
+    return text ? "\"" + *text + "\"" : "nothing";
+}
+
+// Straight through the system's own calls, key and value each named where the system
+// asks for it: what the read under test must agree with.
+std::optional<std::string> systemRead(const char* key, const char* value) {
+    char buffer[1024] = {};
+    DWORD size = sizeof buffer;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return std::string(buffer);
+}
+
+bool systemWrite(const char* key, const char* value, const std::string& text) {
+    HKEY opened = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &opened,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const LONG rc =
+        RegSetValueExA(opened, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(opened);
+    return rc == ERROR_SUCCESS;
+}
+
+void readsTheSystemFolder(Checks& checks) {
+    char folder[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
+    const std::optional<std::string> text =
+        readRegistryText(RegistryRoot::LocalMachine, kCurrentVersion, "SystemRoot");
+    checks.expect(text && lstrcmpiA(text->c_str(), std::string(folder, length).c_str()) == 0,
+                  std::string("SystemRoot of ") + kCurrentVersion + " reads the Windows folder " +
+                      folder + ", not " + shown(text));
+}
+
+void readsNothingWhereNoTextIs(Checks& checks) {
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"the key named by the value's name", "SystemRoot", kCurrentVersion},
+        {"a value that does not exist", kCurrentVersion, "TQ73RN no such value"},
+        {"a number, not text", kCurrentVersion, "InstallDate"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> text =
+            readRegistryText(RegistryRoot::LocalMachine, c.key, c.value);
+        checks.expect(!text, std::string(c.what) + " reads nothing, not " + shown(text));
+    }
+}
+
+// Where the system information program keeps its path and folder. A fresh wine prefix
+// has neither, so they are written first, where the system keeps them; a system that has
+// them keeps its own.
+void findsWhatTheAboutBoxLooksFor(Checks& checks) {
+    struct Case {
+        const char* key;
+        const char* value;
+        shell::RegistryValueName lookup;
+        const char* planted;
+    };
+    const Case cases[] = {
+        {"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", shell::kSystemInfoProgramValue,
+         "C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo\\msinfo32.exe"},
+        {"SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", shell::kSystemInfoFolderValue,
+         "C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo"},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.key) + " value " + c.value;
+        std::optional<std::string> expected = systemRead(c.key, c.value);
+        if (!expected) {
+            if (!checks.expect(systemWrite(c.key, c.value, c.planted), "writes " + where)) {
+                continue;
+            }
+            expected = c.planted;
+        }
+        const std::optional<std::string> text =
+            readRegistryText(RegistryRoot::LocalMachine, c.lookup.key, c.lookup.value);
+        checks.expect(text == expected, "the About box's lookup of " + where + " reads " +
+                                            shown(expected) + ", not " + shown(text));
+    }
+}
+
+}  // namespace
+
+int main() {
+    Checks checks;
+    readsTheSystemFolder(checks);
+    readsNothingWhereNoTextIs(checks);
+    findsWhatTheAboutBoxLooksFor(checks);
+    return checks.finish();
+}
