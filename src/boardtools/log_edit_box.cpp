@@ -27,6 +27,9 @@ LogEditBox::LogEditBox(core::Ui& ui, QWidget* parent) : QTextEdit(parent), ui_(u
     document()->setDocumentMargin(0);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    // Tab goes on to the next control, as everywhere in the window, rather than writing a
+    // tab into the log.
+    setTabChangesFocus(true);
 }
 
 void LogEditBox::keyPressEvent(QKeyEvent* event) {

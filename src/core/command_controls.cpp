@@ -2,6 +2,7 @@
 
 #include "core/program_values.hpp"
 #include "core/run_guard.hpp"
+#include "core/tool_window.hpp"
 
 namespace core {
 
@@ -21,7 +22,12 @@ void setShutdownFlags(ProgramValues& values) {
 
 void releaseFocusWithin(QWidget* w) {
     QWidget* focus = w ? w->window()->focusWidget() : nullptr;
-    if (focus && (focus == w || w->isAncestorOf(focus))) focus->clearFocus();
+    if (!focus || (focus != w && !w->isAncestorOf(focus))) return;
+    if (ToolWindow* tool = ToolWindow::of(w)) {
+        tool->parkFocus(focus);
+    } else {
+        focus->clearFocus();
+    }
 }
 
 void hideStopButton(QWidget* stopButton) {
@@ -48,7 +54,7 @@ void CommandControls::EnableCommandControls(bool enabled) {
     if (!enabled) {
         if (QWidget* focus = focusGoingOff()) {
             heldFocus_ = focus;
-            focus->clearFocus();
+            releaseFocusWithin(focus);
         }
     }
     for (const QPointer<QWidget>& c : controls_) {
@@ -56,13 +62,34 @@ void CommandControls::EnableCommandControls(bool enabled) {
     }
     if (enabled && heldFocus_) {
         // Unless the run gave the focus somewhere on purpose (a write panel's first row),
-        // or the user clicked into another control meanwhile.
-        if (!heldFocus_->window()->focusWidget() && heldFocus_->isEnabled() &&
-            heldFocus_->isVisible())
+        // or the user moved it to another control meanwhile.
+        if (focusHeldForRun() && heldFocus_->isEnabled() && heldFocus_->isVisible())
             heldFocus_->setFocus(Qt::OtherFocusReason);
         heldFocus_ = nullptr;
     }
+    if (enabled) runFocus_ = nullptr;
     if (stop_ == StopFlag::Clears) values_.StopRequested = false;
+}
+
+bool CommandControls::focusHeldForRun() const {
+    const QWidget* focus = heldFocus_->window()->focusWidget();
+    if (focus && focus == runFocus_) return true;
+    const ToolWindow* tool = ToolWindow::of(heldFocus_);
+    return tool ? tool->focusParked() : !focus;
+}
+
+void CommandControls::giveRunFocus(QWidget* control) {
+    if (!control || !control->isVisible() || !control->isEnabled()) return;
+    ToolWindow* tool = ToolWindow::of(control);
+    if (!tool) return;
+    // The keyboard of another window, or of another program, stays where it is.
+    QWidget* focus = tool->window()->focusWidget();
+    if (!tool->focusParked() && !tool->isAncestorOf(focus)) return;
+    // A button that stays on through its own run (one that may run inside another's loop)
+    // gives the focus up here, and takes it back when the run is over.
+    if (!heldFocus_ && focus && focus != tool) heldFocus_ = focus;
+    runFocus_ = control;
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void CommandControls::stopClicked(QWidget* stopButton) {
@@ -73,10 +100,12 @@ void CommandControls::stopClicked(QWidget* stopButton) {
     hideStopButton(stopButton);
 }
 
-CommandLock::CommandLock(const RunScope& run, CommandControls& controls, QWidget* stopButton)
+CommandLock::CommandLock(const RunScope& run, CommandControls& controls, QWidget* stopButton,
+                         QWidget* endsRun)
     : run_(run), controls_(controls), stopButton_(stopButton) {
     controls_.EnableCommandControls(false);
     if (stopButton_) stopButton_->show();
+    controls_.giveRunFocus(stopButton ? stopButton : endsRun);
 }
 
 CommandLock::~CommandLock() {

@@ -16,7 +16,8 @@ void EnableCommandControls(const QList<QWidget*>& controls, bool enabled);
 void setShutdownFlags(ProgramValues& values);
 
 // Gives up the keyboard focus when it lies on `w` or inside it, so that `w` going off or
-// hiding does not hand it down the tab chain, scrolling a window that scrolls in its frame.
+// hiding does not hand it down the tab chain, scrolling a window that scrolls in its frame:
+// the tool window that holds `w` keeps it (`ToolWindow::parkFocus`).
 void releaseFocusWithin(QWidget* w);
 
 // Hides a run's STOP button. Clicked, it holds the focus, which Qt would pass down the tab
@@ -45,23 +46,33 @@ class CommandControls {
     // operation to see at its next test, then the button hides itself.
     void stopClicked(QWidget* stopButton);
 
+    // While the controls are off, the focus that one of them gave up goes to `control`,
+    // the one that ends the run (STOP, a loop's box): Space there ends it. The controls
+    // coming on take the focus back from it.
+    void giveRunFocus(QWidget* control);
+
   private:
     // The focus of the controls' window when a control about to go off holds it.
     QWidget* focusGoingOff() const;
+    // The focus is still where the run put it: the window itself or `runFocus_`.
+    bool focusHeldForRun() const;
 
     ProgramValues& values_;
     StopFlag stop_;
     QList<QPointer<QWidget>> controls_;
     // Where the focus was when the controls went off, while it waits to come back.
     QPointer<QWidget> heldFocus_;
+    QPointer<QWidget> runFocus_;
 };
 
 // The controls of a run: off (and the STOP button shown) from the start, back on (and
 // STOP hidden) at every exit, except when the run ends because its window is gone or the
-// program is quitting: then nothing of the window is touched.
+// program is quitting: then nothing of the window is touched. The focus the controls give
+// up goes to STOP, or else to `endsRun` (the box of a loop that is on).
 class CommandLock {
   public:
-    CommandLock(const RunScope& run, CommandControls& controls, QWidget* stopButton = nullptr);
+    CommandLock(const RunScope& run, CommandControls& controls, QWidget* stopButton = nullptr,
+                QWidget* endsRun = nullptr);
     ~CommandLock();
     CommandLock(const CommandLock&) = delete;
     CommandLock& operator=(const CommandLock&) = delete;

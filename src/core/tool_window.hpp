@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 class QTimer;
@@ -54,8 +55,22 @@ class ToolWindow : public QWidget {
     void holdRepaints();
     static constexpr int kRepaintIntervalMs = 33;
 
+    // Keeps the keyboard focus in the window itself when `from`, the control that holds
+    // it, goes off or hides: Qt would hand it down its own chain, maybe to another window
+    // or to a control out of sight, which a window that scrolls in its frame would scroll
+    // to. The next Tab goes on from where `from` stands.
+    void parkFocus(QWidget* from);
+    // The window, or nothing, holds the focus that one of its controls gave up.
+    bool focusParked() const;
+
+    // The tool window that `w` stands in; nullptr when it stands in none.
+    static ToolWindow* of(QWidget* w);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab go through the window's own controls in reading order and never
+    // leave the window; controls that are off or hidden are passed over.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     AppContext& ctx_;
@@ -65,7 +80,9 @@ class ToolWindow : public QWidget {
     bool exclusiveRun_ = false;
     QElapsedTimer sinceRepaint_;
     QTimer* repaintTimer_ = nullptr;
+    QPointer<QWidget> parkedFrom_;
     void releaseRepaints();
+    void showInFrame(QWidget* control);
 };
 
 }  // namespace core

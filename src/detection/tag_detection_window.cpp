@@ -423,7 +423,10 @@ void TagDetectionWindow::cmd_TagDetection_Detection_Click() {
     if (!boxesHoldValues({WuPeriod, OscStart, DacStart, SwingsCnt, MaxSleep, DacDataL, DacDataH}))
         return;
 
-    core::CommandLock lock(run, controls_);
+    QWidget* loopBox = state_.LoopForever    ? chkLoop_
+                       : state_.LoopUntilTag ? chkLoopWhileDetection_
+                                             : nullptr;
+    core::CommandLock lock(run, controls_, nullptr, loopBox);
     results_->startRun();
     int tickedAtStart = 0;
     for (QCheckBox* box : chkTagDetSelectProtocols_) tickedAtStart += box->isChecked() ? 1 : 0;

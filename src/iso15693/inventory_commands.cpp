@@ -68,12 +68,16 @@ bool Iso15693Window::inventoryBoxRefused() {
     return true;
 }
 
+QWidget* Iso15693Window::inventoryLoopBox() const {
+    return state_.InventoryLoopEnabled ? inventory_->chkLoop : nullptr;
+}
+
 void Iso15693Window::cmdInventory_Click() {
     core::RunScope run(*this, core::RunScope::Start::Exclusive);
     if (!run.started()) return;
     commitFocusedBox();
     if (inventoryBoxRefused()) return;
-    core::CommandLock lock(run, controls_);
+    core::CommandLock lock(run, controls_, nullptr, inventoryLoopBox());
     inventory_->showTags(kInventoryCaption, {});
     // The request is built once: the boxes are disabled while the loop repeats it.
     const std::string request = inventory(inventoryOptions(), inventory_->parameters());
@@ -101,7 +105,7 @@ void Iso15693Window::cmdAntiCollisionIso15693_Click() {
         ~Active() { flag = false; }
     } active{anticollisionActive_};
     std::optional<core::CommandLock> lock;
-    if (!nested) lock.emplace(run, controls_);
+    if (!nested) lock.emplace(run, controls_, nullptr, inventoryLoopBox());
 
     inventory_->showTags(kInventoryCaption, {});
     const std::string request = transceiver::iso15693AnticollisionRequest(
@@ -234,7 +238,8 @@ void Iso15693Window::runStateCommand(StateCommand command) {
     if (!run.started()) return;
     core::ProgramValues& v = ctx().values;
     tagInfo_->lblLoopCount->setText(v.AutoLoopEnabled ? QStringLiteral("1") : QString());
-    core::CommandLock lock(run, controls_);
+    core::CommandLock lock(run, controls_, nullptr,
+                           v.AutoLoopEnabled ? inventory_->chkUserLoop : nullptr);
     core::BusyPointer busy(ctx().ui());
     const core::CountedLoopControls loop{inventory_->chkUserLoop, inventory_->txtLOOPnumber,
                                          inventory_->lblLOOPnumber, tagInfo_->lblLoopCount};

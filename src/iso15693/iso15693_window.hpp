@@ -115,6 +115,8 @@ class Iso15693Window : public core::ToolWindow {
     // Refuses, by its caption, a box the inventory request would carry whose text is not
     // hex; true when one was refused and nothing is to be sent.
     bool inventoryBoxRefused();
+    // The Inventory loop's box while the loop is on: unticked, it ends the run.
+    QWidget* inventoryLoopBox() const;
     void cmdInventory_Click();
     void cmdAntiCollisionIso15693_Click();
     void cmdInventoryInitiated_Click();

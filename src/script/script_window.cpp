@@ -92,6 +92,9 @@ void ScriptWindow::build() {
     // A scroll bar that appears when a long script is loaded narrows the editor, and the
     // editor then lays out every line again: a second or more for 100,000 lines.
     rtfScriptLoadFileEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A tab means nothing to a script (its lines lose their tabs before they are read):
+    // Tab goes on to the next control, as everywhere in the window.
+    rtfScriptLoadFileEdit_->setTabChangesFocus(true);
     rtfScriptLogEdit_ = b.place(new widgets::LogView(fraMode), QStringLiteral("rtfScriptLogEdit"),
                                 240, kLogTop, 9015, kLogBottom - kLogTop);
     QPalette logColours = rtfScriptLogEdit_->palette();
@@ -183,6 +186,7 @@ void ScriptWindow::launchScript() {
     setScriptControlsEnabled(false);
     const QStringList lines = editorLines();
     const bool looping = chkLoopOnScript_->isChecked();
+    if (looping) scriptControls_.giveRunFocus(chkLoopOnScript_);
     if (looping) lblLoopCount_->setText(QStringLiteral("0"));
     lblLoopCount_->setVisible(looping);
 

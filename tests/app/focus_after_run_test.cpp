@@ -84,10 +84,9 @@ class FocusAfterRun : public ::testing::TestWithParam<WindowCase> {
         if (b->isVisible()) {
             EXPECT_EQ(QApplication::focusWidget(), b) << "the focus is on " << focusName();
         } else {
-            // The run closed the page-write panel that held the button: the focus goes to
-            // no other control of the window.
-            const QWidget* f = QApplication::focusWidget();
-            EXPECT_TRUE(!f || !window->isAncestorOf(f)) << "the focus is on " << focusName();
+            // The run closed the page-write panel that held the button: the window keeps
+            // the focus itself, on no other control of it.
+            EXPECT_EQ(QApplication::focusWidget(), window) << "the focus is on " << focusName();
         }
         EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
     }

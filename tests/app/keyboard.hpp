@@ -1,0 +1,81 @@
+#pragma once
+
+// The keyboard as a user meets it in the main window: keys go where the window system
+// sends them (the control with the focus, else the active window), and Tab is judged
+// against where the controls stand on the screen.
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRect>
+#include <QScrollArea>
+#include <QTest>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// A key pressed and released as the window system delivers it.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (target) QTest::keyClick(target, key, modifiers);
+}
+
+inline std::string describe(const QWidget* w) {
+    if (!w) return "nothing";
+    return w->objectName().toStdString() + " (" + w->metaObject()->className() + ")";
+}
+
+// An input the user reaches with Tab: shown, on, taking the focus from Tab, and not a part
+// of a control that takes the focus itself.
+inline bool isInput(const QWidget* w, const QWidget* window) {
+    if (w->isWindow() || !w->isVisibleTo(window) || !w->isEnabled()) return false;
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) return false;
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (p->focusPolicy() != Qt::NoFocus) return false;
+    }
+    return true;
+}
+
+inline std::vector<QWidget*> inputsOf(const QWidget* window) {
+    std::vector<QWidget*> inputs;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (isInput(w, window)) inputs.push_back(w);
+    }
+    return inputs;
+}
+
+// The child of `ancestor` that holds `w` (or is it).
+inline const QWidget* branchUnder(const QWidget* ancestor, const QWidget* w) {
+    while (w->parentWidget() != ancestor) w = w->parentWidget();
+    return w;
+}
+
+// Where two controls stand as a reader meets them: compared as the two parts of their
+// nearest common frame that hold them, so a frame is read whole before the next. True when
+// `a` must come before `b`: above it with some column in common, or beside it on its left
+// with some row in common.
+inline bool readBefore(const QWidget* a, const QWidget* b) {
+    const QWidget* common = a->parentWidget();
+    while (!common->isAncestorOf(b)) common = common->parentWidget();
+    const QRect ra = branchUnder(common, a)->geometry();
+    const QRect rb = branchUnder(common, b)->geometry();
+    const bool columnsMeet = ra.left() <= rb.right() && rb.left() <= ra.right();
+    const bool rowsMeet = ra.top() <= rb.bottom() && rb.top() <= ra.bottom();
+    return (columnsMeet && ra.bottom() < rb.top()) || (rowsMeet && ra.right() < rb.left());
+}
+
+// The control lies, at least in part, in the visible part of its window's frame.
+inline bool inSight(const QWidget* control) {
+    for (const QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<const QScrollArea*>(p)) {
+            const QRect inView(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+            return area->viewport()->rect().intersects(inView);
+        }
+    }
+    return true;
+}
+
+}  // namespace apptest
