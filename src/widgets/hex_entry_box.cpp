@@ -76,6 +76,10 @@ class WholeTextGuard : public QObject {
   public:
     WholeTextGuard(QLineEdit* box, core::Ui& ui) : QObject(box), box_(box), ui_(ui) {
         box->installEventFilter(this);
+        // A masked box drops a key it has no place for without a sound; only this tells.
+        connect(box, &QLineEdit::inputRejected, this, [this] {
+            if (!box_->inputMask().isEmpty()) ui_.beep();
+        });
     }
 
   protected:
@@ -213,6 +217,11 @@ class WholeTextGuard : public QObject {
 }  // namespace
 
 void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui) { new WholeTextGuard(box, ui); }
+
+void focusAtFirstCharacter(QLineEdit* box) {
+    box->setFocus(Qt::OtherFocusReason);
+    box->setCursorPosition(0);
+}
 
 HexEntryBox::HexEntryBox(core::AppContext& ctx, Kind kind, QWidget* parent)
     : QLineEdit(parent), ctx_(ctx), kind_(kind) {

@@ -19,9 +19,17 @@ inline constexpr int kLongestRequestText = 255;
 // Refuses whole, with the beep of a refused key, a paste, a drop or an input-method text
 // that would not fit in what the box's length limit leaves: Qt would keep the part that
 // fits, and that part would then be used as if the user had written it (a frame cut short
-// and sent to the board). A box that is read-only, or masked, takes no such text anyway.
+// and sent to the board). A box that is read-only takes no such text anyway. A masked box
+// beeps at a key it drops (the box full from the caret on, or a character that no place
+// of its mask takes), which Qt drops without a sound.
 // Every `HexEntryBox` guards itself; a window's plain entry box gets the guard from this.
 void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui);
+
+// Gives `box` the keyboard focus with its caret before its first character and nothing
+// selected. A box the program focuses is where the user types next: Qt leaves the caret
+// after the text the box was last given, where a masked box, which types over its places
+// from the caret on, takes no further key.
+void focusAtFirstCharacter(QLineEdit* box);
 
 // An entry box for bytes typed as hex text. Its kind decides which keys it takes and
 // how its text is rewritten when the user leaves it. Text that arrives without the key
