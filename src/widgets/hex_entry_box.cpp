@@ -104,7 +104,7 @@ class WholeTextGuard : public QObject {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->matches(QKeySequence::Paste)) {
                 return !box_->isReadOnly() &&
-                       refused(clipboard(QClipboard::Clipboard), Selection::Replaced);
+                       handled(clipboard(QClipboard::Clipboard), Selection::Replaced);
             }
             if (!typedRefused(key->text())) return false;
             ui_.beep();
@@ -117,17 +117,22 @@ class WholeTextGuard : public QObject {
                 // The box drops its selection and inserts the X11 selection at the cursor.
                 return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
                        QGuiApplication::clipboard()->supportsSelection() &&
-                       refused(clipboard(QClipboard::Selection), Selection::Kept);
+                       handled(clipboard(QClipboard::Selection), Selection::Kept);
             case QEvent::Drop: {
                 auto* drop = static_cast<QDropEvent*>(event);
                 // Text moved within the box does not change its length.
                 if (drop->source() == box_ || !drop->mimeData()->hasText()) return false;
-                if (!refused(drop->mimeData()->text(), Selection::Kept)) return false;
-                drop->ignore();
+                const QString text = drop->mimeData()->text();
+                if (refused(text, Selection::Kept)) {
+                    drop->ignore();
+                    return true;
+                }
+                if (!replacesOpeningText(text)) return false;
+                drop->acceptProposedAction();
                 return true;
             }
             case QEvent::InputMethod:
-                return refused(static_cast<QInputMethodEvent*>(event)->commitString(),
+                return handled(static_cast<QInputMethodEvent*>(event)->commitString(),
                                Selection::Replaced);
             case QEvent::ContextMenu:
                 showMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -165,6 +170,11 @@ class WholeTextGuard : public QObject {
         return false;
     }
 
+    // True when the event bringing `text` must not reach the box: the text was refused,
+    // or it took the place of the box's opening text here.
+    bool handled(const QString& text, Selection selection) {
+        return refused(text, selection) || replacesOpeningText(text);
+    }
     // True, after the beep, when `text` holds a character that could not be typed into
     // the box or does not fit in it.
     bool refused(const QString& text, Selection selection) {
@@ -180,6 +190,13 @@ class WholeTextGuard : public QObject {
         }
         return !rule_.pasted || std::all_of(text.begin(), text.end(), rule_.pasted);
     }
+    bool replacesOpeningText(const QString& text) {
+        auto* hex = qobject_cast<HexEntryBox*>(box_);
+        if (text.isEmpty() || !hex || !hex->showsOpeningText()) return false;
+        box_->selectAll();
+        box_->insert(text);
+        return true;
+    }
     bool fits(const QString& text, Selection selection) const {
         if (!box_->inputMask().isEmpty()) return fitsMask(text, selection);
         if (auto* hex = qobject_cast<HexEntryBox*>(box_))
@@ -188,6 +205,8 @@ class WholeTextGuard : public QObject {
     }
     // The box's text with `text` put in where the box would put it.
     QString edited(const QString& text, Selection selection) const {
+        auto* hex = qobject_cast<HexEntryBox*>(box_);
+        if (hex && hex->showsOpeningText()) return text;
         QString t = box_->text();
         if (selection == Selection::Replaced && box_->hasSelectedText()) {
             const qsizetype from = box_->selectionStart();
@@ -272,7 +291,7 @@ class WholeTextGuard : public QObject {
                                disconnect(action, &QAction::triggered, box_, &QLineEdit::paste);
             if (paste) {
                 connect(action, &QAction::triggered, box_, [this] {
-                    if (!refused(clipboard(QClipboard::Clipboard), Selection::Replaced))
+                    if (!handled(clipboard(QClipboard::Clipboard), Selection::Replaced))
                         box_->paste();
                 });
             }
@@ -359,6 +378,8 @@ void HexEntryBox::keyPressEvent(QKeyEvent* event) {
     // A key the box's filter refuses never gets here: its guard drops it with the beep.
     const QString typed = event->text();
     if (!typed.isEmpty() && typed.front().isPrint()) {
+        // The first digit typed over the opening text takes its place.
+        if (showsOpeningText()) selectAll();
         // A full box takes no further character, as Qt's own length limit does it:
         // silently.
         QString after = text();
@@ -401,7 +422,14 @@ void HexEntryBox::setRefusedWhen(std::function<bool(const QString&)> refused) {
     onTextChanged(text());
 }
 
+void HexEntryBox::setOpeningText(const QString& text) {
+    setText(text);
+    openingText_ = text;
+}
+
 void HexEntryBox::onTextChanged(const QString& text) {
+    // The leave rule's upper case is still the opening text; anything else is not.
+    if (text.compare(openingText_, Qt::CaseInsensitive) != 0) openingText_.clear();
     if (refusedWhen_) {
         badText_ = refusedWhen_(text);
         setRed(badText_);
@@ -418,6 +446,7 @@ void HexEntryBox::onTextChanged(const QString& text) {
 }
 
 void HexEntryBox::onTextEdited(const QString& text) {
+    openingText_.clear();
     if (kind_ == Kind::RawFrame && textOfKind(text)) colourUpdate(text.size() % 2 != 0);
 }
 

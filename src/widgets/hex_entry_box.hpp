@@ -92,6 +92,12 @@ class HexEntryBox : public QLineEdit {
     // and a raw frame, without its blanks, no longer than the longest request.
     bool takes(const QString& text) const;
 
+    // Shows `text` as the box's opening text: a hint of what the box is for, not content.
+    // While the box shows it (also in the upper case its leave rule gives it), the first
+    // typed digit, a paste or a drop replaces it whole instead of going in beside it.
+    void setOpeningText(const QString& text);
+    bool showsOpeningText() const { return !openingText_.isEmpty(); }
+
   signals:
     // After the leave rule has run (the mask-length box's mask-value boxes follow it).
     void committed();
@@ -116,6 +122,7 @@ class HexEntryBox : public QLineEdit {
     QColor normalText_;
     QPointer<QAbstractButton> sendButton_;
     std::function<bool(const QString&)> refusedWhen_;
+    QString openingText_;  // empty once the user has changed the box's text
 };
 
 }  // namespace widgets
