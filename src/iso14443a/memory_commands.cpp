@@ -180,7 +180,7 @@ void Iso14443aWindow::writeSetupClicked(PageWrite write) {
     panel->resetFill();
     panel->show();
     panel->raise();
-    panel->row(0)->setFocus();
+    widgets::focusAtFirstCharacter(panel->row(0));
 }
 
 void Iso14443aWindow::writeClicked() {

@@ -399,7 +399,7 @@ void Iso14443bWindow::writeSetUpClicked() {
     pageWrite_->resetFill();
     pageWrite_->show();
     pageWrite_->raise();
-    pageWrite_->row(0)->setFocus();
+    widgets::focusAtFirstCharacter(pageWrite_->row(0));
 }
 
 void Iso14443bWindow::writeClicked() {

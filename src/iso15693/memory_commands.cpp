@@ -383,7 +383,7 @@ void Iso15693Window::setUpPageWrite(std::int16_t mode, const QString& writeCapti
     fraPageWrite_->resetFill();
     fraPageWrite_->show();
     fraPageWrite_->raise();
-    fraPageWrite_->row(0)->setFocus();
+    widgets::focusAtFirstCharacter(fraPageWrite_->row(0));
 }
 
 int Iso15693Window::writeBytes() const {

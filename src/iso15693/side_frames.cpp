@@ -57,7 +57,7 @@ TagInfoFrame::TagInfoFrame(core::AppContext& ctx, QWidget* parent)
 void TagInfoFrame::reset() {
     for (QCheckBox* c : chk_Select_Address_flag) c->setChecked(false);
     // The opening text shows in the button-text colour, not as a refused entry.
-    txtTransponderUID->setText(kUidDesignText);
+    txtTransponderUID->setOpeningText(kUidDesignText);
     QPalette p = txtTransponderUID->palette();
     p.setColor(QPalette::Text, palette().color(QPalette::ButtonText));
     txtTransponderUID->setPalette(p);

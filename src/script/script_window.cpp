@@ -126,7 +126,7 @@ void ScriptWindow::build() {
     txtLOOPnumber_ = b.place(new QLineEdit(QStringLiteral("0"), fraMode),
                              QStringLiteral("txtLOOPnumber"), 9480, 3360, 1575, 285);
     txtLOOPnumber_->setMaxLength(9);
-    widgets::refuseTextThatDoesNotFit(txtLOOPnumber_, ctx().ui());
+    widgets::refuseTextThatDoesNotFit(txtLOOPnumber_, ctx().ui(), widgets::isDecimalDigit);
     txtLOOPnumber_->setToolTip(QStringLiteral("enter the number of LOOP"));
     lblLOOPnumber_ = b.label(fraMode, QStringLiteral("lblLOOPnumber"),
                              QStringLiteral("0 for infinty loop"), 9480, 3600, 1575, 255);

@@ -20,6 +20,8 @@
 
 namespace widgets {
 
+bool isDecimalDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 namespace {
 
 bool isHexDigit(QChar c) { return transceiver::hexDigitValue(c) >= 0; }
@@ -31,8 +33,11 @@ bool allOf(const QString& text, bool (*pred)(QChar)) {
     return true;
 }
 
-bool isDecimalDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isBitDigit(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('1'); }
+
+// Backspace, the clipboard shortcuts, Enter and the DEL that the Delete key carries edit
+// the text; they are never text a key filter judges. Pasted, they would be.
+bool isEditingKey(QChar c) { return c.unicode() <= 31 || !c.isPrint(); }
 
 int defaultMaxLength(HexEntryBox::Kind kind) {
     using K = HexEntryBox::Kind;
@@ -70,38 +75,64 @@ QString pad(quint32 value, int width) {
 
 const QColor kRed(255, 0, 0);
 
-// Watches every way text reaches a box other than a typed key: the paste keys, the context
-// menu's Paste, a middle click (the X11 selection), a drop and an input method.
+// The characters a box takes. An empty `typed` is no key filter; an empty `pasted` takes
+// pasted text as it comes.
+struct KeyRule {
+    std::function<bool(QChar)> typed;
+    std::function<bool(QChar)> pasted;
+};
+
+// Watches every way text reaches a box: typed keys, the paste keys, the context menu's
+// Paste, a middle click (the X11 selection), a drop and an input method.
 class WholeTextGuard : public QObject {
   public:
-    WholeTextGuard(QLineEdit* box, core::Ui& ui) : QObject(box), box_(box), ui_(ui) {
+    WholeTextGuard(QLineEdit* box, core::Ui& ui, KeyRule rule)
+        : QObject(box), box_(box), ui_(ui), rule_(std::move(rule)) {
         box->installEventFilter(this);
+        // A masked box drops a key it has no place for without a sound; only this tells.
+        connect(box, &QLineEdit::inputRejected, this, [this] {
+            if (!box_->inputMask().isEmpty()) ui_.beep();
+        });
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Only the events that bring text look at the box: others reach the filter while
         // the box is being destroyed, when it is no longer a line edit.
-        if (watched != box_ || !bringsText(event->type()) || box_->isReadOnly()) return false;
+        if (watched != box_ || !bringsText(event->type())) return false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                return !box_->isReadOnly() &&
+                       handled(clipboard(QClipboard::Clipboard), Selection::Replaced);
+            }
+            if (!typedRefused(key->text())) return false;
+            ui_.beep();
+            key->accept();
+            return true;
+        }
+        if (box_->isReadOnly()) return false;
         switch (event->type()) {
-            case QEvent::KeyPress:
-                return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
-                       refused(clipboard(QClipboard::Clipboard), Selection::Replaced);
             case QEvent::MouseButtonRelease:
                 // The box drops its selection and inserts the X11 selection at the cursor.
                 return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
                        QGuiApplication::clipboard()->supportsSelection() &&
-                       refused(clipboard(QClipboard::Selection), Selection::Kept);
+                       handled(clipboard(QClipboard::Selection), Selection::Kept);
             case QEvent::Drop: {
                 auto* drop = static_cast<QDropEvent*>(event);
                 // Text moved within the box does not change its length.
                 if (drop->source() == box_ || !drop->mimeData()->hasText()) return false;
-                if (!refused(drop->mimeData()->text(), Selection::Kept)) return false;
-                drop->ignore();
+                const QString text = drop->mimeData()->text();
+                if (refused(text, Selection::Kept)) {
+                    drop->ignore();
+                    return true;
+                }
+                if (!replacesOpeningText(text)) return false;
+                drop->acceptProposedAction();
                 return true;
             }
             case QEvent::InputMethod:
-                return refused(static_cast<QInputMethodEvent*>(event)->commitString(),
+                return handled(static_cast<QInputMethodEvent*>(event)->commitString(),
                                Selection::Replaced);
             case QEvent::ContextMenu:
                 showMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -130,10 +161,40 @@ class WholeTextGuard : public QObject {
         return QGuiApplication::clipboard()->text(mode);
     }
 
-    // True, after the beep, when `text` does not fit: the event must not reach the box.
+    // A typed key the box's filter refuses. A masked box judges its keys itself.
+    bool typedRefused(const QString& typed) const {
+        if (!rule_.typed || !box_->inputMask().isEmpty()) return false;
+        for (QChar c : typed) {
+            if (!isEditingKey(c) && !rule_.typed(c)) return true;
+        }
+        return false;
+    }
+
+    // True when the event bringing `text` must not reach the box: the text was refused,
+    // or it took the place of the box's opening text here.
+    bool handled(const QString& text, Selection selection) {
+        return refused(text, selection) || replacesOpeningText(text);
+    }
+    // True, after the beep, when `text` holds a character that could not be typed into
+    // the box or does not fit in it.
     bool refused(const QString& text, Selection selection) {
-        if (fits(text, selection)) return false;
+        if (couldBeTyped(text) && fits(text, selection)) return false;
         ui_.beep();
+        return true;
+    }
+    bool couldBeTyped(const QString& text) const {
+        if (!box_->inputMask().isEmpty()) {
+            const MaskPlaces places = maskPlaces(box_->inputMask());
+            return std::all_of(text.begin(), text.end(),
+                               [&places](QChar c) { return places.take(c); });
+        }
+        return !rule_.pasted || std::all_of(text.begin(), text.end(), rule_.pasted);
+    }
+    bool replacesOpeningText(const QString& text) {
+        auto* hex = qobject_cast<HexEntryBox*>(box_);
+        if (text.isEmpty() || !hex || !hex->showsOpeningText()) return false;
+        box_->selectAll();
+        box_->insert(text);
         return true;
     }
     bool fits(const QString& text, Selection selection) const {
@@ -144,6 +205,8 @@ class WholeTextGuard : public QObject {
     }
     // The box's text with `text` put in where the box would put it.
     QString edited(const QString& text, Selection selection) const {
+        auto* hex = qobject_cast<HexEntryBox*>(box_);
+        if (hex && hex->showsOpeningText()) return text;
         QString t = box_->text();
         if (selection == Selection::Replaced && box_->hasSelectedText()) {
             const qsizetype from = box_->selectionStart();
@@ -167,6 +230,36 @@ class WholeTextGuard : public QObject {
     struct MaskPlaces {
         QList<bool> editable;  // one per place of the box's text
         QString literals;      // the fixed characters
+        QString kinds;         // the mask characters of the editable places
+
+        // A fixed character, which a paste steps over, or one that a place takes as a
+        // key, as Qt's mask characters say.
+        bool take(QChar c) const {
+            if (literals.contains(c)) return true;
+            return std::any_of(kinds.begin(), kinds.end(), [c](QChar kind) {
+                switch (kind.toUpper().unicode()) {
+                    case 'A':
+                        return c.isLetter();
+                    case 'N':
+                        return c.isLetterOrNumber();
+                    case 'X':
+                        return c.isPrint();
+                    case '9':
+                    case '0':
+                        return c.isNumber();
+                    case 'D':
+                        return c.isNumber() && c.digitValue() > 0;
+                    case '#':
+                        return c.isNumber() || c == QLatin1Char('+') || c == QLatin1Char('-');
+                    case 'H':
+                        return isHexDigit(c);
+                    case 'B':
+                        return isBitDigit(c);
+                    default:
+                        return false;
+                }
+            });
+        }
     };
     static MaskPlaces maskPlaces(const QString& mask) {
         static const QString kEditable = QStringLiteral("AaNnXx90Dd#HhBb");
@@ -180,6 +273,7 @@ class WholeTextGuard : public QObject {
                 m.editable << false;
             } else if (kEditable.contains(c)) {
                 m.editable << true;
+                if (!m.kinds.contains(c)) m.kinds += c;
             } else {
                 m.literals += c;
                 m.editable << false;
@@ -197,7 +291,7 @@ class WholeTextGuard : public QObject {
                                disconnect(action, &QAction::triggered, box_, &QLineEdit::paste);
             if (paste) {
                 connect(action, &QAction::triggered, box_, [this] {
-                    if (!refused(clipboard(QClipboard::Clipboard), Selection::Replaced))
+                    if (!handled(clipboard(QClipboard::Clipboard), Selection::Replaced))
                         box_->paste();
                 });
             }
@@ -208,16 +302,32 @@ class WholeTextGuard : public QObject {
 
     QLineEdit* box_;
     core::Ui& ui_;
+    KeyRule rule_;
 };
 
 }  // namespace
 
-void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui) { new WholeTextGuard(box, ui); }
+void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui, KeyFilter keys) {
+    KeyRule rule;
+    if (keys) {
+        rule.typed = keys;
+        rule.pasted = [keys](QChar c) { return !isEditingKey(c) && keys(c); };
+    }
+    new WholeTextGuard(box, ui, std::move(rule));
+}
+
+void focusAtFirstCharacter(QLineEdit* box) {
+    box->setFocus(Qt::OtherFocusReason);
+    box->setCursorPosition(0);
+}
 
 HexEntryBox::HexEntryBox(core::AppContext& ctx, Kind kind, QWidget* parent)
     : QLineEdit(parent), ctx_(ctx), kind_(kind) {
     setMaxLength(defaultMaxLength(kind));
-    refuseTextThatDoesNotFit(this, ctx.ui());
+    KeyRule rule{[this](QChar c) { return accepts(c); }, nullptr};
+    // The UID box takes pasted text as it comes; its leave rule judges it.
+    if (kind != Kind::Uid) rule.pasted = [this](QChar c) { return acceptsPasted(c); };
+    new WholeTextGuard(this, ctx.ui(), std::move(rule));
     normalText_ = palette().color(QPalette::Text);
     // Whether the text is of the box's kind follows every change, the window's own
     // writes included; the colour of a raw frame follows the user's typing only.
@@ -226,9 +336,7 @@ HexEntryBox::HexEntryBox(core::AppContext& ctx, Kind kind, QWidget* parent)
 }
 
 bool HexEntryBox::accepts(QChar c) const {
-    // Only printable characters are filtered: the control characters (backspace, the
-    // clipboard shortcuts) and the DEL that the Delete key carries are editing keys.
-    if (c.unicode() <= 31 || !c.isPrint()) return true;
+    if (isEditingKey(c)) return true;
     switch (kind_) {
         case Kind::Bit:
             return isBitDigit(c);
@@ -237,6 +345,13 @@ bool HexEntryBox::accepts(QChar c) const {
         default:
             return isHexDigit(c);
     }
+}
+
+bool HexEntryBox::acceptsPasted(QChar c) const {
+    // A frame copied from a log or a datasheet has blanks or tabs between its bytes; they
+    // go when the box is left.
+    if (kind_ == Kind::RawFrame && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) return true;
+    return !isEditingKey(c) && accepts(c);
 }
 
 bool HexEntryBox::textOfKind(const QString& text) const {
@@ -260,16 +375,13 @@ bool HexEntryBox::takes(const QString& text) const {
 }
 
 void HexEntryBox::keyPressEvent(QKeyEvent* event) {
+    // A key the box's filter refuses never gets here: its guard drops it with the beep.
     const QString typed = event->text();
-    for (QChar c : typed) {
-        if (!accepts(c)) {
-            ctx_.ui().beep();
-            event->accept();
-            return;
-        }
-    }
-    // A full box takes no further character, as Qt's own length limit does it: silently.
     if (!typed.isEmpty() && typed.front().isPrint()) {
+        // The first digit typed over the opening text takes its place.
+        if (showsOpeningText()) selectAll();
+        // A full box takes no further character, as Qt's own length limit does it:
+        // silently.
         QString after = text();
         if (hasSelectedText()) {
             after.replace(selectionStart(), selectedText().size(), typed);
@@ -310,7 +422,14 @@ void HexEntryBox::setRefusedWhen(std::function<bool(const QString&)> refused) {
     onTextChanged(text());
 }
 
+void HexEntryBox::setOpeningText(const QString& text) {
+    setText(text);
+    openingText_ = text;
+}
+
 void HexEntryBox::onTextChanged(const QString& text) {
+    // The leave rule's upper case is still the opening text; anything else is not.
+    if (text.compare(openingText_, Qt::CaseInsensitive) != 0) openingText_.clear();
     if (refusedWhen_) {
         badText_ = refusedWhen_(text);
         setRed(badText_);
@@ -327,6 +446,7 @@ void HexEntryBox::onTextChanged(const QString& text) {
 }
 
 void HexEntryBox::onTextEdited(const QString& text) {
+    openingText_.clear();
     if (kind_ == Kind::RawFrame && textOfKind(text)) colourUpdate(text.size() % 2 != 0);
 }
 

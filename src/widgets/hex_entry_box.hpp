@@ -16,17 +16,40 @@ namespace widgets {
 // longer. A box for a request, its data or a raw frame needs no more.
 inline constexpr int kLongestRequestText = 255;
 
-// Refuses whole, with the beep of a refused key, a paste, a drop or an input-method text
-// that would not fit in what the box's length limit leaves: Qt would keep the part that
-// fits, and that part would then be used as if the user had written it (a frame cut short
-// and sent to the board). A box that is read-only, or masked, takes no such text anyway.
-// Every `HexEntryBox` guards itself; a window's plain entry box gets the guard from this.
-void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui);
+// The characters a box's key filter lets through, one printable character at a time;
+// control characters (backspace, the clipboard shortcuts) are editing keys and pass
+// every filter.
+using KeyFilter = bool (*)(QChar);
+
+// The key filter of a count box: the decimal digits.
+bool isDecimalDigit(QChar c);
+
+// Holds an entry box to one rule for all the text that reaches it, typed or not:
+// - a printable key that `keys` refuses is dropped with the beep;
+// - a masked box beeps at a key its mask drops (the box full from the caret on, or a
+//   character that no place of the mask takes), which Qt drops without a sound;
+// - a paste, a drop, a middle-click paste or an input-method text is refused whole, with
+//   the same beep, when it holds a character that could not be typed (one that `keys` or
+//   the mask refuses, or a control character) or would not fit in what the box's length
+//   limit or its mask leaves. Qt would keep the part that fits, or the characters it
+//   takes, and that part would then be used as if the user had written it (a frame cut
+//   short and sent to the board, a loop count "3x" read as no count at all).
+// A box without `keys` and without a mask takes any character; a read-only box no text.
+// Every `HexEntryBox` holds itself to its kind's filter; a window's plain entry box gets
+// the rule from this.
+void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui, KeyFilter keys = nullptr);
+
+// Gives `box` the keyboard focus with its caret before its first character and nothing
+// selected. A box the program focuses is where the user types next: Qt leaves the caret
+// after the text the box was last given, where a masked box, which types over its places
+// from the caret on, takes no further key.
+void focusAtFirstCharacter(QLineEdit* box);
 
 // An entry box for bytes typed as hex text. Its kind decides which keys it takes and
 // how its text is rewritten when the user leaves it. Text that arrives without the key
-// filter (pasted, dropped) and is not of the box's kind shows red and is not used; text
-// longer than the box takes is refused whole (`refuseTextThatDoesNotFit`).
+// filter (a window's own writes) and is not of the box's kind shows red and is not used;
+// pasted text is held to the key filter and the length (`refuseTextThatDoesNotFit`),
+// except in the UID box, which takes pasted text as it comes.
 class HexEntryBox : public QLineEdit {
     Q_OBJECT
   public:
@@ -69,6 +92,12 @@ class HexEntryBox : public QLineEdit {
     // and a raw frame, without its blanks, no longer than the longest request.
     bool takes(const QString& text) const;
 
+    // Shows `text` as the box's opening text: a hint of what the box is for, not content.
+    // While the box shows it (also in the upper case its leave rule gives it), the first
+    // typed digit, a paste or a drop replaces it whole instead of going in beside it.
+    void setOpeningText(const QString& text);
+    bool showsOpeningText() const { return !openingText_.isEmpty(); }
+
   signals:
     // After the leave rule has run (the mask-length box's mask-value boxes follow it).
     void committed();
@@ -79,6 +108,7 @@ class HexEntryBox : public QLineEdit {
 
   private:
     bool accepts(QChar c) const;
+    bool acceptsPasted(QChar c) const;
     bool textOfKind(const QString& text) const;
     void setRed(bool red);
     void colourUpdate(bool red);
@@ -92,6 +122,7 @@ class HexEntryBox : public QLineEdit {
     QColor normalText_;
     QPointer<QAbstractButton> sendButton_;
     std::function<bool(const QString&)> refusedWhen_;
+    QString openingText_;  // empty once the user has changed the box's text
 };
 
 }  // namespace widgets

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "entry_keys.hpp"
-#include "every_window.hpp"
+#include "every_view.hpp"
 #include "transceiver/hex_text.hpp"
 #include "widgets/hex_entry_box.hpp"
 
@@ -209,8 +209,10 @@ void holdsItsLimit(QLineEdit* box, int limit, const testsupport::ScriptedUi& ui)
     EXPECT_EQ(ui.beeps(), beeps + 1);
 }
 
-// Holds every entry box of every window at its limit; the number of boxes held.
-int holdEveryEntryBox(apptest::Program& program) {
+// Hands every entry box of every window to `hold` with the name it shares with the other
+// members of its array, the console with SendRecv chosen; the number of boxes handed.
+template <class Hold>
+int forEveryEntryBox(apptest::Program& program, Hold hold) {
     int held = 0;
     program.forEveryWindow([&](core::ToolWindow* w) {
         if (w->objectName() == QLatin1String("frmTQ73RN_UserInterface")) {
@@ -224,42 +226,48 @@ int holdEveryEntryBox(apptest::Program& program) {
                 EXPECT_NE(tick, nullptr) << optional;
             }
         }
-        const core::Product& product = program.tc.values().SelectedProduct;
         for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
             // The other one-line boxes only show what the window writes.
             if (!qobject_cast<widgets::HexEntryBox*>(box) && box->isReadOnly()) continue;
             const QString name = arrayName(box->objectName());
             if (maskedOrNeverShown(name)) continue;
             SCOPED_TRACE(box->objectName().toStdString());
-            const auto limit = entryBoxLimits().find(name);
-            if (limit == entryBoxLimits().end()) {
-                ADD_FAILURE() << "an entry box whose limit the table does not give";
-                continue;
-            }
-            if (limit->second != kMemoryWidth) {
-                holdsItsLimit(box, limit->second, program.tc.ui);
-            } else if (isIso14443aWindow(w) && box->objectName().endsWith(QLatin1String("_1"))) {
-                // The ISO14443-A window reads one address; its hidden "to" box holds the
-                // highest block, whole, in two digits at least.
-                EXPECT_FALSE(box->isVisibleTo(w));
-                EXPECT_EQ(
-                    box->text(),
-                    QString::number(highestBlock(product), 16).toUpper().rightJustified(2, '0'));
-            } else {
-                // As the load leaves them: "from" all zeros, "to" the highest block
-                // address, both in the whole width.
-                const int width = addressWidth(memoryBytes(product));
-                EXPECT_EQ(box->text(), box->objectName().endsWith(QLatin1String("_0"))
-                                           ? QString(width, QLatin1Char('0'))
-                                           : QString::number(program.tc.values().AddressMask, 16)
-                                                 .toUpper()
-                                                 .rightJustified(width, QLatin1Char('0')));
-                holdsItsLimit(box, width, program.tc.ui);
-            }
+            hold(w, box, name);
             ++held;
         }
     });
     return held;
+}
+
+// Holds every entry box of every window at its limit; the number of boxes held.
+int holdEveryEntryBox(apptest::Program& program) {
+    return forEveryEntryBox(program, [&](core::ToolWindow* w, QLineEdit* box, const QString& name) {
+        const core::Product& product = program.tc.values().SelectedProduct;
+        const auto limit = entryBoxLimits().find(name);
+        if (limit == entryBoxLimits().end()) {
+            ADD_FAILURE() << "an entry box whose limit the table does not give";
+            return;
+        }
+        if (limit->second != kMemoryWidth) {
+            holdsItsLimit(box, limit->second, program.tc.ui);
+        } else if (isIso14443aWindow(w) && box->objectName().endsWith(QLatin1String("_1"))) {
+            // The ISO14443-A window reads one address; its hidden "to" box holds the
+            // highest block, whole, in two digits at least.
+            EXPECT_FALSE(box->isVisibleTo(w));
+            EXPECT_EQ(box->text(),
+                      QString::number(highestBlock(product), 16).toUpper().rightJustified(2, '0'));
+        } else {
+            // As the load leaves them: "from" all zeros, "to" the highest block
+            // address, both in the whole width.
+            const int width = addressWidth(memoryBytes(product));
+            EXPECT_EQ(box->text(), box->objectName().endsWith(QLatin1String("_0"))
+                                       ? QString(width, QLatin1Char('0'))
+                                       : QString::number(program.tc.values().AddressMask, 16)
+                                             .toUpper()
+                                             .rightJustified(width, QLatin1Char('0')));
+            holdsItsLimit(box, width, program.tc.ui);
+        }
+    });
 }
 
 // The shipped products file with memories larger than the shipped ones: an ISO14443-A
@@ -288,6 +296,163 @@ TEST(EntryBoxLength, AnAddressBoxIsAsWideAsItsProductsMemoryAlsoALargerOneThanSh
     apptest::Program program;
     program.useProductsFile(withLargerMemories(program.productsFileContent()));
     EXPECT_GT(holdEveryEntryBox(program), 300);
+}
+
+// A paste is held to the same rule as typing: text holding a character that the box's
+// key filter refuses typed is refused whole, with the beep of a refused key, as text too
+// long is. Qt would take the paste whole, and a loop count "3x" or "12AB" would end its
+// loop after one pass without a word.
+
+// What a box takes typed: the digits of its kind, or any character (no key filter).
+enum class Keys { Hex, Decimal, Bit, Any };
+// What a paste may hold besides: the blanks and tabs between the bytes of a frame copied
+// from a log, which go when the box is left; anything, for the ISO15693 tag box, whose
+// leave rule judges pasted text as it comes.
+enum class Pasted { AsTyped, FrameBlanks, Anything };
+
+struct BoxKeys {
+    Keys keys = Keys::Hex;
+    Pasted pasted = Pasted::AsTyped;
+};
+
+// The boxes whose keys are not the hex digits, by name; every other entry box takes hex
+// digits, typed or pasted.
+BoxKeys keysOf(const QString& name) {
+    static const std::map<QString, BoxKeys> keys = {
+        {"txtBitsByte0", {Keys::Bit}},
+        {"txtBitsByte1", {Keys::Bit}},
+        {"txt_ISO14443B_ReqB_SN", {Keys::Bit}},
+        {"txt_ISO14443B_SN", {Keys::Bit}},
+        // The ISO15693 window's and the script's loop counts.
+        {"txtLOOPnumber", {Keys::Decimal}},
+        {"txtUIDforSelect123", {Keys::Any, Pasted::Anything}},
+        {"txtISO14443A_Anticol_Arg", {Keys::Any, Pasted::Anything}},
+        {"txtTransponderUID", {Keys::Hex, Pasted::Anything}},
+        {"txt_ISO15693_AnyFrame", {Keys::Hex, Pasted::FrameBlanks}},
+        {"txt_ISO14443A_AnyFrame", {Keys::Hex, Pasted::FrameBlanks}},
+        {"txt_ISO14443B_AnyFrame", {Keys::Hex, Pasted::FrameBlanks}},
+        {"txt_ISO18092_AnyFrame", {Keys::Hex, Pasted::FrameBlanks}},
+    };
+    const auto k = keys.find(name);
+    return k == keys.end() ? BoxKeys{} : k->second;
+}
+
+bool takesTyped(Keys keys, QChar c) {
+    switch (keys) {
+        case Keys::Hex:
+            return transceiver::hexDigitValue(c) >= 0;
+        case Keys::Decimal:
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        case Keys::Bit:
+            return c == QLatin1Char('0') || c == QLatin1Char('1');
+        case Keys::Any:
+            return true;
+    }
+    return false;
+}
+
+bool takesPasted(const BoxKeys& k, QChar c) {
+    switch (k.pasted) {
+        case Pasted::Anything:
+            return true;
+        case Pasted::FrameBlanks:
+            if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) return true;
+            break;
+        case Pasted::AsTyped:
+            break;
+    }
+    // A typed control character edits the text; it never goes into it.
+    return c.isPrint() && takesTyped(k.keys, c);
+}
+
+// Printable characters that some box takes and others refuse.
+const QString kTypedProbes = QStringLiteral("0179aFgxZ- _.");
+// And in a paste, the line end and the tab a copied line may bring.
+const QString kPastedProbes = kTypedProbes + QStringLiteral("\n\t");
+
+// Each probe typed alone into the emptied box, then pasted behind a "1" (alone into a box
+// of one character): taken whole without a beep, or refused whole with one.
+void holdsItsKeys(QLineEdit* box, const BoxKeys& k, const testsupport::ScriptedUi& ui) {
+    // A read-only box takes nothing from the user; the window writes it whole.
+    if (box->isReadOnly()) return;
+    for (QChar c : kTypedProbes) {
+        SCOPED_TRACE("typed '" + QString(c).toStdString() + "'");
+        box->clear();
+        const int beeps = ui.beeps();
+        testsupport::typeKeys(box, QString(c));
+        const bool taken = takesTyped(k.keys, c);
+        EXPECT_EQ(box->text(), taken ? QString(c) : QString());
+        EXPECT_EQ(ui.beeps(), beeps + (taken ? 0 : 1));
+    }
+    for (QChar c : kPastedProbes) {
+        const QString pasted = box->maxLength() > 1 ? QStringLiteral("1") + c : QString(c);
+        SCOPED_TRACE("pasted \"" + pasted.toStdString() + "\"");
+        box->clear();
+        const int beeps = ui.beeps();
+        testsupport::pasteWithKeys(box, pasted);
+        const bool taken = takesPasted(k, c) && (pasted.size() == 1 || takesPasted(k, '1'));
+        EXPECT_EQ(box->text(), taken ? pasted : QString())
+            << (taken ? "refused" : "a paste holding a character typing refuses got in");
+        EXPECT_EQ(ui.beeps(), beeps + (taken ? 0 : 1));
+    }
+}
+
+// The masked boxes of the page-write panel (its rows and its fill box) take a letter or a
+// digit in each place, typed or pasted; a paste of such characters writes over the places
+// from the caret on.
+void masksItsKeys(QLineEdit* box, const testsupport::ScriptedUi& ui) {
+    const QString empty =
+        box->displayText().replace(QRegularExpression(QStringLiteral("[^ ]")), QStringLiteral("_"));
+    const struct {
+        const char* pasted;
+        bool taken;
+    } cases[] = {
+        {"12", true},  {"1!", false}, {"1-", false},  {"1_", false},
+        {"1.", false}, {"1/", false}, {"1\n", false}, {"1\t", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("pasted \"" + std::string(c.pasted) + "\"");
+        box->clear();
+        ASSERT_EQ(box->displayText(), empty);
+        const int beeps = ui.beeps();
+        testsupport::pasteWithKeys(box, QLatin1String(c.pasted));
+        EXPECT_EQ(box->displayText(), c.taken ? QStringLiteral("12") + empty.mid(2) : empty)
+            << (c.taken ? "refused" : "a paste holding a character typing refuses got in");
+        EXPECT_EQ(ui.beeps(), beeps + (c.taken ? 0 : 1));
+    }
+    // Typed, a character no place takes is refused with the beep as well.
+    box->clear();
+    const int beeps = ui.beeps();
+    testsupport::typeKeys(box, QStringLiteral("!"));
+    EXPECT_EQ(box->displayText(), empty);
+    EXPECT_EQ(ui.beeps(), beeps + 1);
+}
+
+TEST(EntryBoxKeys, EveryEntryBoxRefusesWholeAPasteHoldingACharacterItRefusesTyped) {
+    apptest::Program program;
+    const int boxes =
+        forEveryEntryBox(program, [&](core::ToolWindow*, QLineEdit* box, const QString& name) {
+            holdsItsKeys(box, keysOf(name), program.tc.ui);
+        });
+    EXPECT_GT(boxes, 300);
+
+    int masked = 0;
+    apptest::forEveryViewOfEveryWindow(
+        program,
+        [&](const apptest::WindowCase&, core::ToolWindow* w, const QString& view) {
+            if (!view.startsWith(QLatin1String("set-up"))) return;
+            for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+                if (box->inputMask().isEmpty() || !box->isVisibleTo(w)) continue;
+                SCOPED_TRACE(box->objectName().toStdString());
+                masksItsKeys(box, program.tc.ui);
+                ++masked;
+            }
+        },
+        apptest::forEveryWriteSetUp);
+    // Each set-up shows the fill box and one row at least: the ISO15693 products five to
+    // eight set-ups each, the ISO14443-A window two in either mode, the ISO14443-B window
+    // one for each memory-tag product.
+    EXPECT_GE(masked, 2 * (3 * 5 + 5 * 6 + 2 * 2 + 5));
 }
 
 // In a memory with a block 100, a typed "100" is that block, never "10": the ISO15693 and

@@ -4,8 +4,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/hex_checks.hpp"
+#include "entry_keys.hpp"
 #include "loop_bound.hpp"
 #include "widgets/log_view.hpp"
 #include "window_fixture.hpp"
@@ -364,6 +367,51 @@ TEST_F(CommandTest, UidFromTheBoxTheLabelAndTheList) {
     emit list->itemClicked(list->item(0));
     EXPECT_TRUE(uid.isEmpty());
     EXPECT_TRUE(box->showsRed());
+}
+
+// The tag box's opening text is a hint of what the box is for, not content: a UID pasted,
+// dropped or typed into the box takes its place whole, where the hint's 15 characters left
+// no room for the UID's 16 and a typed digit went in among its words. Left as it opened,
+// the box shows the hint in upper case and keeps the UID chosen before; the hint stays one.
+TEST_F(CommandTest, TheTagBoxsOpeningTextGivesWayToAUidPastedOrTyped) {
+    std::vector<testsupport::PasteRoute> ways = testsupport::pasteRoutes();
+    ways.push_back(
+        {"typed", [](QLineEdit* box, const QString& text) { testsupport::typeKeys(box, text); }});
+    QString& uid = tc.values().TransponderUID;
+    const QString typed = kUidShown.toLower();
+    widgets::HexEntryBox* box = nullptr;
+    auto reopen = [&] {
+        tc.ctx->windows().close(core::WindowKind::Iso15693);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open();
+        box = get<widgets::HexEntryBox>(QStringLiteral("txtTransponderUID"));
+        ASSERT_EQ(box->text(), QStringLiteral("Transponder UID"));
+    };
+    for (const testsupport::PasteRoute& way : ways) {
+        for (const bool leftUnchanged : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (leftUnchanged ? ", after leaving" : ""));
+            reopen();
+            uid = QStringLiteral("chosen before");
+            if (leftUnchanged) {
+                box->commit();
+                EXPECT_EQ(box->text(), QStringLiteral("TRANSPONDER UID"));
+                EXPECT_FALSE(box->showsRed());
+                EXPECT_EQ(uid, QStringLiteral("chosen before"));
+            }
+            const int beeps = tc.ui.beeps();
+            way.bring(box, typed);
+            EXPECT_EQ(box->text(), typed);
+            EXPECT_EQ(tc.ui.beeps(), beeps);
+            box->commit();
+            EXPECT_EQ(uid, QString::fromStdString(kUid));
+        }
+    }
+    // Text the user brings is content, even when it reads as the hint.
+    reopen();
+    testsupport::pasteWithKeys(box, QStringLiteral("Transponder UID"));
+    box->end(false);
+    testsupport::typeKeys(box, QStringLiteral("0"));
+    EXPECT_EQ(box->text(), QStringLiteral("Transponder UID0"));
 }
 
 // The list says why it holds no tag where a tag line would stand; such a line is no tag.

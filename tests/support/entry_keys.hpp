@@ -1,10 +1,21 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QString>
+#include <QTest>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 namespace testsupport {
 
@@ -28,6 +39,58 @@ inline void pasteWithKeys(QWidget* box, const QString& text) {
     QCoreApplication::sendEvent(box, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
     QCoreApplication::sendEvent(box, &release);
+}
+
+// A way text reaches a box without its keys being typed one by one.
+struct PasteRoute {
+    const char* name;
+    std::function<void(QLineEdit*, const QString&)> bring;
+};
+
+// The paste keys, the box's menu's Paste, a drop at the box's end and an input method's
+// text. (A middle click pastes the X11 selection, which the offscreen platform lacks.)
+inline std::vector<PasteRoute> pasteRoutes() {
+    return {
+        {"Ctrl+V", [](QLineEdit* box, const QString& text) { pasteWithKeys(box, text); }},
+        {"Shift+Insert",
+         [](QLineEdit* box, const QString& text) {
+             QApplication::clipboard()->setText(text);
+             QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"the menu's Paste",
+         [](QLineEdit* box, const QString& text) {
+             QApplication::clipboard()->setText(text);
+             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                         box->mapToGlobal(QPoint(2, 2)));
+             QCoreApplication::sendEvent(box, &menuEvent);
+             auto* menu = box->findChild<QMenu*>();
+             ASSERT_NE(menu, nullptr);
+             QAction* paste = nullptr;
+             for (QAction* a : menu->actions()) {
+                 if (a->text().startsWith(QLatin1String("&Paste"))) paste = a;
+             }
+             ASSERT_NE(paste, nullptr);
+             paste->trigger();
+             delete menu;
+         }},
+        {"a drop",
+         [](QLineEdit* box, const QString& text) {
+             QMimeData data;
+             data.setText(text);
+             const QPointF at(box->width() - 1, 2);
+             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                                   Qt::NoModifier);
+             QCoreApplication::sendEvent(box, &enter);
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(box, &drop);
+         }},
+        {"an input method",
+         [](QLineEdit* box, const QString& text) {
+             QInputMethodEvent composed;
+             composed.setCommitString(text);
+             QCoreApplication::sendEvent(box, &composed);
+         }},
+    };
 }
 
 }  // namespace testsupport

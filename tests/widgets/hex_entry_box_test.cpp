@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
-#include <QTest>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "entry_keys.hpp"
 #include "test_context.hpp"
@@ -286,64 +281,48 @@ TEST_F(HexEntryBoxTest, EveryKindTakesItsLimitTypedOrPastedAndRefusesOneCharacte
 }
 
 // Text reaches a box by the paste keys, its menu's Paste, a drop and an input method: each
-// is refused whole, with a beep, when it does not fit in the room the box has left.
+// is refused whole, with a beep, when it does not fit in the room the box has left or
+// holds a character the box's key filter refuses typed; the hex-entry boxes and a
+// window's plain box with a key filter of its own alike.
 TEST_F(HexEntryBoxTest, EveryWayOfPastingRefusesTextThatDoesNotFitWhole) {
-    using Route = std::function<void(QLineEdit*, const QString&)>;
-    const std::pair<const char*, Route> routes[] = {
-        {"Ctrl+V",
-         [](QLineEdit* box, const QString& text) { testsupport::pasteWithKeys(box, text); }},
-        {"Shift+Insert",
-         [](QLineEdit* box, const QString& text) {
-             QApplication::clipboard()->setText(text);
-             QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-         }},
-        {"the menu's Paste",
-         [](QLineEdit* box, const QString& text) {
-             QApplication::clipboard()->setText(text);
-             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
-                                         box->mapToGlobal(QPoint(2, 2)));
-             QCoreApplication::sendEvent(box, &menuEvent);
-             auto* menu = box->findChild<QMenu*>();
-             ASSERT_NE(menu, nullptr);
-             QAction* paste = nullptr;
-             for (QAction* a : menu->actions()) {
-                 if (a->text().startsWith(QLatin1String("&Paste"))) paste = a;
-             }
-             ASSERT_NE(paste, nullptr);
-             paste->trigger();
-             delete menu;
-         }},
-        {"a drop",
-         [](QLineEdit* box, const QString& text) {
-             QMimeData data;
-             data.setText(text);
-             const QPointF at(box->width() - 1, 2);
-             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
-                                   Qt::NoModifier);
-             QCoreApplication::sendEvent(box, &enter);
-             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QCoreApplication::sendEvent(box, &drop);
-         }},
-        {"an input method",
-         [](QLineEdit* box, const QString& text) {
-             QInputMethodEvent composed;
-             composed.setCommitString(text);
-             QCoreApplication::sendEvent(box, &composed);
-         }},
+    const struct {
+        const char* box;
+        std::function<std::unique_ptr<QLineEdit>()> make;
+        const char* tooLong;
+        const char* refusedCharacter;
+        const char* fits;
+    } boxes[] = {
+        {"four-byte box", [&] { return std::make_unique<HexEntryBox>(*t.ctx, Kind::FourByte); },
+         "ABCDE", "AB-D", "ABCD"},
+        {"count box", [&] { return std::make_unique<HexEntryBox>(*t.ctx, Kind::Count); }, "1234567",
+         "12AB", "123"},
+        {"plain box with a decimal filter",
+         [&] {
+             auto box = std::make_unique<QLineEdit>();
+             box->setMaxLength(9);
+             widgets::refuseTextThatDoesNotFit(box.get(), t.ui, widgets::isDecimalDigit);
+             return box;
+         },
+         "1234567", "3x", "123"},
     };
-    for (const auto& [name, route] : routes) {
-        SCOPED_TRACE(name);
-        HexEntryBox box(*t.ctx, Kind::FourByte);
-        box.resize(200, 24);
-        box.setText(QStringLiteral("1234"));
-        box.end(false);
-        const int beeps = t.ui.beeps();
-        route(&box, QStringLiteral("ABCDE"));
-        EXPECT_EQ(box.text(), QStringLiteral("1234"));
-        EXPECT_EQ(t.ui.beeps(), beeps + 1);
-        route(&box, QStringLiteral("ABCD"));
-        EXPECT_EQ(box.text(), QStringLiteral("1234ABCD"));
-        EXPECT_EQ(t.ui.beeps(), beeps + 1);
+    for (const auto& b : boxes) {
+        for (const testsupport::PasteRoute& route : testsupport::pasteRoutes()) {
+            SCOPED_TRACE(std::string(b.box) + ", " + route.name);
+            const std::unique_ptr<QLineEdit> box = b.make();
+            box->resize(200, 24);
+            box->setText(QStringLiteral("1234"));
+            box->end(false);
+            const int beeps = t.ui.beeps();
+            route.bring(box.get(), QLatin1String(b.tooLong));
+            EXPECT_EQ(box->text(), QStringLiteral("1234"));
+            EXPECT_EQ(t.ui.beeps(), beeps + 1);
+            route.bring(box.get(), QLatin1String(b.refusedCharacter));
+            EXPECT_EQ(box->text(), QStringLiteral("1234"));
+            EXPECT_EQ(t.ui.beeps(), beeps + 2);
+            route.bring(box.get(), QLatin1String(b.fits));
+            EXPECT_EQ(box->text(), QStringLiteral("1234") + QLatin1String(b.fits));
+            EXPECT_EQ(t.ui.beeps(), beeps + 2);
+        }
     }
 }
 
