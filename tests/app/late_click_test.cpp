@@ -60,11 +60,18 @@ void markDisplays(core::ToolWindow* w) {
     }
 }
 
+// How the window stands when the late click comes: as the first click left it, or with
+// its displays marked. Marked, a handler's write shows even where it writes what a box
+// held; unmarked, a handler that reads a display (the board tools' gain setting) still
+// finds there what it would send.
+enum class Displays { AsLeft, Marked };
+
 // Clicks `s` on a fresh window, then once more as the click arrives late: queued while a
 // run of the window lets events run, then the window closed or the program told to quit,
 // then delivered by that run's next pass of events. The first click leaves in the log and
 // the boxes what a late one could add to or wipe.
-void expectLateClickDoesNothing(apptest::Program& p, const SendingButton& s, Late late) {
+void expectLateClickDoesNothing(apptest::Program& p, const SendingButton& s, Late late,
+                                Displays displays) {
     core::ToolWindow* w = apptest::freshWindow(p, s.window, s.view);
     ASSERT_NE(w, nullptr);
     QAbstractButton* b = apptest::buttonOf(w, s);
@@ -82,7 +89,7 @@ void expectLateClickDoesNothing(apptest::Program& p, const SendingButton& s, Lat
             core::setShutdownFlags(p.tc.values());
             p.tc.ctx->setQuitting(true);
         }
-        markDisplays(w);
+        if (displays == Displays::Marked) markDisplays(w);
         const apptest::Boxes before = apptest::boxesOf(w);
         std::vector<std::string> calls;
         testsupport::LoopBound bound(w, apptest::kCallsPerClick, "calls");
@@ -110,9 +117,13 @@ TEST_P(LateClick, ASendingButtonDoesNothingOnceItsWindowClosesOrTheProgramQuits)
     EXPECT_GE(sending.size(), leastSendingButtons(GetParam().kind));
     for (const SendingButton& s : sending) {
         for (Late late : {Late::WindowClosing, Late::ProgramQuitting}) {
-            SCOPED_TRACE(s.where() +
-                         (late == Late::WindowClosing ? ", window closing" : ", program quitting"));
-            expectLateClickDoesNothing(p, s, late);
+            for (Displays displays : {Displays::AsLeft, Displays::Marked}) {
+                SCOPED_TRACE(
+                    s.where() +
+                    (late == Late::WindowClosing ? ", window closing" : ", program quitting") +
+                    (displays == Displays::Marked ? ", displays marked" : ""));
+                expectLateClickDoesNothing(p, s, late, displays);
+            }
         }
     }
 }
