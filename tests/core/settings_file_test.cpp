@@ -90,6 +90,8 @@ TEST_F(SettingsFile, ItemsAreReadQuotedOrNotWithAnyLineEnd) {
         {"\"a \"\"b\"\" c\",\"5\"", "a \"b\" c", "5"},  // a doubled quote is one quote
         {"\"\"\"\",\"6\"", "\"", "6"},
         {"\"\",\"\"", "", ""},
+        // A file cut short inside its last quote: the item ends where the file does.
+        {"\"/data/logs/\",\"255", "/data/logs/", "255"},
         // Single-byte text, as the file is written: E9 is one character.
         {"\"/d\xe9j\xe0/\",\"4\"", "/d\xc3\xa9j\xc3\xa0/", "4"},
         {"\"/d\xc3\xa9/\",\"4\"", "/d\xc3\x83\xc2\xa9/", "4"},

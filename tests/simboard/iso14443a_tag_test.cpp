@@ -233,6 +233,18 @@ TEST_F(DefaultTagMemory, WritesChangeMemory) {
     EXPECT_EQ(page6, "AABBCCDD");
 }
 
+// A COMPATIBILITY WRITE left after its first part: a frame the tag falls back on (a short
+// frame, one without its CRC) ends it, and the first frame after a new selection is a
+// command of its own, not the write's data.
+TEST_F(DefaultTagMemory, AFallBackEndsACompatibilityWriteLeftAfterItsFirstPart) {
+    for (const char* fallBack : {"2607", "300008"}) {
+        SCOPED_TRACE(fallBack);
+        board_.run({{"A00628", kAck}, {fallBack, kNoTag}});
+        activate();
+        EXPECT_EQ(board_.send("300028"), "801504A1B29FC3D4E5F604000000E110060087D6080000");
+    }
+}
+
 TEST_F(DefaultTagMemory, RefusesPagesItCannotWriteOrDoesNotHave) {
     struct Case {
         std::string request;

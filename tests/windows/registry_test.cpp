@@ -106,6 +106,19 @@ void findsWhatTheAboutBoxLooksFor(Checks& checks) {
     }
 }
 
+// A program path as long as a Windows path goes reads back whole, not as nothing: the
+// read's buffer must hold it.
+void readsAPathAsLongAsTheSystemAllows(Checks& checks) {
+    const char* key = "SOFTWARE\\TQ73RN registry test";
+    const std::string path = "C:\\" + std::string(MAX_PATH - 4, 'p');
+    if (!checks.expect(systemWrite(key, "PATH", path), std::string("writes ") + key)) return;
+    const std::optional<std::string> text =
+        readRegistryText(RegistryRoot::LocalMachine, key, "PATH");
+    checks.expect(text == path, "a path of " + std::to_string(path.size()) +
+                                    " characters reads back whole, not " + shown(text));
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+}
+
 }  // namespace
 
 int main() {
@@ -113,5 +126,6 @@ int main() {
     readsTheSystemFolder(checks);
     readsNothingWhereNoTextIs(checks);
     findsWhatTheAboutBoxLooksFor(checks);
+    readsAPathAsLongAsTheSystemAllows(checks);
     return checks.finish();
 }
