@@ -250,6 +250,26 @@ TEST_F(SelectionFixture, AProductsFileThatIsNoSmallRegularFileIsRefusedLikeAnUnr
     }
 }
 
+// A products file of 4 MiB, a catalogue far larger than any maker's, is read; one byte
+// more is not a products file.
+TEST_F(SelectionFixture, AProductsFileIsReadUpTo4MiB) {
+    constexpr qsizetype kLimit = qsizetype{4} * 1024 * 1024;
+    const QByteArray tail = "\",2,4,1,1,\"0\",0\r\n";
+    QByteArray file = kCatalogue;
+    file += "\"PAD" + QByteArray(kLimit - file.size() - 4 - tail.size(), 'x') + tail;
+    ASSERT_EQ(file.size(), kLimit);
+    for (const QByteArray& content : {file, file + "\n"}) {
+        const bool tooLarge = content.size() > kLimit;
+        SCOPED_TRACE(content.size());
+        writeProducts(content);
+        t.values().SelectedProduct = {};
+        if (tooLarge) t.ui.expectMessage();
+        SelectProduct(*t.ctx, QStringLiteral("VEL-C"));
+        EXPECT_EQ(t.values().SelectedProduct.Reference,
+                  tooLarge ? QString() : QStringLiteral("VEL-C"));
+    }
+}
+
 // A second product chosen while the first one's window loads (and pumps events) is
 // ignored: it would close the window still loading.
 TEST(ProductSelection, NotReenteredWhileItsWindowLoads) {

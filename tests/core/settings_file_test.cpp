@@ -148,6 +148,25 @@ TEST_F(SettingsFile, ASingleByteFileSurvivesAReadAndAWrite) {
     EXPECT_EQ(readFile(), content);
 }
 
+// A settings file of 64 KiB, room for the longest folder name any system allows, is read;
+// one byte more is not a settings file.
+TEST_F(SettingsFile, ASettingsFileIsReadUpTo64KiB) {
+    constexpr qsizetype kLimit = qsizetype{64} * 1024;
+    const QByteArray tail = "\",\"255\"\r\n";
+    const QByteArray folder = "/" + QByteArray(kLimit - 2 - tail.size(), 'f');
+    const QByteArray file = "\"" + folder + tail;
+    ASSERT_EQ(file.size(), kLimit);
+    writeFile(file);
+    LoadUsageFile(*t.ctx);
+    EXPECT_EQ(t.values().LastUsedFolder, QString::fromLatin1(folder));
+    EXPECT_EQ(t.values().BackColorSetting, QStringLiteral("255"));
+
+    writeFile(file + "\n");
+    EXPECT_FALSE(core::readUsageFile(t.folder.path()).has_value());
+    LoadUsageFile(*t.ctx);
+    EXPECT_EQ(t.values().LastUsedFolder, t.folder.path());
+}
+
 // Nothing standing under the settings file's name holds the program up.
 TEST_F(SettingsFile, AFifoADeviceOrAHugeFileGivesTheDefaultsAtOnce) {
     for (testsupport::HostileFile kind : testsupport::kHostileFiles) {

@@ -181,7 +181,8 @@ TEST_F(MemoryViewTest, AReadWithABadAddressReadsNothing) {
 }
 
 // A Read refused for its address reads nothing and gives the view back usable: enabled
-// where an earlier run left it on screen greyed, hidden where no run has shown it yet.
+// where an earlier run left it on screen greyed, hidden where no run has shown it yet;
+// the next read that goes through shows its lines enabled.
 TEST_F(MemoryViewTest, AReadRefusedForItsAddressLeavesTheViewUsable) {
     const struct {
         const char* name;
@@ -226,6 +227,14 @@ TEST_F(MemoryViewTest, AReadRefusedForItsAddressLeavesTheViewUsable) {
         EXPECT_TRUE(view()->isEnabled());
         EXPECT_TRUE(commandsOn());
         EXPECT_FALSE(tc.ui.isBusy());
+
+        // After the same run, a read that goes through shows its lines in a view the user
+        // can use.
+        c.earlierRun();
+        range("0", "1");
+        d.click(QStringLiteral("cmd_ISO14443B_Read"));
+        EXPECT_EQ(view()->count(), 2);
+        EXPECT_TRUE(view()->isEnabled());
     }
 }
 

@@ -335,6 +335,21 @@ TEST_F(BoardIniFile, AFifoADeviceOrAHugeFileLeavesTheDefaultBoard) {
     }
 }
 
+// A board description of 4 MiB, far more than any board needs, is read; one byte more is
+// ignored like a file that cannot be read.
+TEST_F(BoardIniFile, ADescriptionIsReadUpTo4MiB) {
+    constexpr std::size_t kLimit = std::size_t{4} * 1024 * 1024;
+    std::string file = "[board]\nplugged=false\n;";
+    file += std::string(kLimit - file.size() - 1, 'c') + "\n";
+    ASSERT_EQ(file.size(), kLimit);
+    for (const std::string& content : {file, file + "\n"}) {
+        SCOPED_TRACE(content.size());
+        write(content);
+        SimulatedBoard board(folderPath());
+        EXPECT_EQ(board.usbConnect() != 0, content.size() <= kLimit);
+    }
+}
+
 TEST_F(BoardIniFile, UnknownKindsAndWarningsDoNotStopTheBoard) {
     write("[board]\nbogus=1\n[tag.1]\nkind=no-such-kind\n");
     SimulatedBoard board(folderPath());
