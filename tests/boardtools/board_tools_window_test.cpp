@@ -194,6 +194,13 @@ TEST_F(BoardToolsTest, UnreachableBoardIsReconnectedAndAskedOnceMore) {
         {"cmdGetInterfacePinState", ReaderFunction::GetInterfacePinState, 5, 2, true},
         {"cmdGetDLLrevision", ReaderFunction::GetDllRev, 5, 1, false},
         {"cmd_USBhandlecheck", ReaderFunction::UsbHandleCheck, 5, 1, false},
+        {"cmdDEMO_USB_Connect", ReaderFunction::UsbConnect, 5, 1, false},
+        {"cmdFieldOff", ReaderFunction::FieldOff, 5, 2, true},
+        {"cmdFieldOff", ReaderFunction::FieldOff, 1, 1, false},
+        {"cmdResetSPI", ReaderFunction::ResetSpi, 5, 2, true},
+        {"cmdSendIRQPulse", ReaderFunction::SendIrqPulse, 5, 2, true},
+        {"cmdPollingReading", ReaderFunction::PollingReading, 5, 2, true},
+        {"cmdNegativePulseOn_SPI_NSS", ReaderFunction::SendNssPulse, 5, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " status " + std::to_string(c.firstStatus));
