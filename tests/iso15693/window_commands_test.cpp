@@ -1,8 +1,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -435,6 +437,21 @@ TEST_F(CommandTest, AClickOnAMessageLineKeepsTheChosenTag) {
 }
 
 // ---- AUTO LOOP ---------------------------------------------------------------------------------
+
+// Choosing the other page ends AUTO LOOP before the page change lets events run: a
+// command clicked just before it, delivered there, runs once.
+TEST_F(CommandTest, ACommandClickedAsThePageChangesRunsOnceNotUnderAutoLoop) {
+    open();
+    tick(QStringLiteral("chkUserLoop"));
+    type(QStringLiteral("txtLOOPnumber"), QStringLiteral("3"));
+    tc.scripted.clearCalls();
+    QMetaObject::invokeMethod(get<QAbstractButton>(QStringLiteral("cmdSelect")),
+                              &QAbstractButton::click, Qt::QueuedConnection);
+    get<QTabBar>(QStringLiteral("tabStripchoice"))->setCurrentIndex(1);
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_FALSE(tc.values().AutoLoopEnabled);
+    EXPECT_TRUE(get<QWidget>(QStringLiteral("fraMode_2"))->isVisibleTo(w));
+}
 
 TEST_F(CommandTest, AutoLoopCounts) {
     open();
