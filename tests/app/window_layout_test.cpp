@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "every_view.hpp"
+#include "sending_buttons.hpp"
 
 namespace {
 
@@ -50,6 +51,9 @@ struct OnPurpose {
     const char* reason;
 };
 const OnPurpose kOnPurpose[] = {
+    {"ShapTagDetected_0", "ShapTagDetected_1",
+     "a detection's two lamps share one place: the blue one that tells a tag was found lies "
+     "over the grey one"},
     {"chkLoopOnScript", "txtLOOPnumber",
      "the script window's own places give the check box 15 twips more height than the row "
      "pitch: the count box's top border lies on the empty foot of the check box"},
@@ -378,6 +382,40 @@ TEST(WindowLayout, EveryVisibleCaptionFitsItsControlInAnyView) {
             EXPECT_GT(captions.byKind[k], kCaptionKind[k].least) << kCaptionKind[k].name;
     });
 }
+
+// What a run brings up (a verdict, a result caption, a loop's counter) is laid out as well
+// as what the views show: after each sending button's click on a fresh window, no control
+// covers another and every caption fits.
+class WindowLayoutAfterClick : public ::testing::TestWithParam<apptest::WindowCase> {};
+
+TEST_P(WindowLayoutAfterClick, NoControlCoversAnotherAndEveryCaptionFits) {
+    apptest::Program p;
+    const std::vector<apptest::SendingButton> sending = apptest::sendingButtons(p, GetParam());
+    if (sending.empty()) GTEST_SKIP() << "the window calls no board";
+    int clicks = 0;
+    for (const apptest::SendingButton& s : sending) {
+        SCOPED_TRACE(s.where());
+        core::ToolWindow* w = apptest::freshWindow(p, GetParam(), s.view);
+        ASSERT_NE(w, nullptr);
+        QAbstractButton* b = apptest::buttonOf(w, s);
+        ASSERT_NE(b, nullptr);
+        apptest::clickWatched(p, w, b);
+        QCoreApplication::processEvents();
+        if (!w->isClosing()) {
+            checkShape(w, w);
+            checkFit(w, w);
+            ++clicks;
+        }
+        apptest::closeEveryWindow(p);
+    }
+    EXPECT_GT(clicks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayoutAfterClick,
+                         ::testing::ValuesIn(apptest::builtWindows()),
+                         [](const ::testing::TestParamInfo<apptest::WindowCase>& info) {
+                             return apptest::caseName(info.param);
+                         });
 
 // The bit boxes of one field (a name and an index, the bit's weight) stand with the most
 // significant bit first: a row from the left, a column from the top, so that the bits read
