@@ -253,6 +253,19 @@ TEST_F(HandshakeTest, LoadSetupLogsTheSelectAndEachRegisterWrite) {
     EXPECT_EQ(shown, std::vector<QString>{"0000"});
 }
 
+// A window's load configures the analog register with the gain the board tools set last,
+// as a reconnect does.
+TEST_F(HandshakeTest, LoadSetupWritesTheGainInForce) {
+    t.values().DemodGainValue = "3F";
+    for (BoardSetup setup : {BoardSetup::Iso14443A, BoardSetup::Topaz}) {
+        t.scripted.clearCalls();
+        core::sendLoadSetup(*t.ctx, setup, window.log, {}, {});
+        EXPECT_EQ(t.scripted.requestsTo(ReaderFunction::KvCmd),
+                  (std::vector<std::string>{"0109043A005804", "0109046801013F",
+                                            "0109110B00241204880F1F3F3F01000505005500"}));
+    }
+}
+
 TEST_F(HandshakeTest, LoadSetupRepeatsOnlyTheSelectAfterAReconnect) {
     t.scripted.queue(ReaderFunction::Select, 5);
     t.scripted.setDefault(ReaderFunction::KvCmd, 5);
