@@ -83,6 +83,20 @@ class TabOrder : public ::testing::TestWithParam<WindowCase> {
         return walk;
     }
 
+    struct Shown {
+        widgets::HexEntryBox* box;
+        QString text;
+        bool red;
+    };
+    static std::vector<Shown> readOnlyBoxes(core::ToolWindow* w) {
+        std::vector<Shown> shown;
+        for (auto* box : w->findChildren<widgets::HexEntryBox*>()) {
+            if (box->isReadOnly() && apptest::isInput(box, w))
+                shown.push_back({box, box->text(), box->showsRed()});
+        }
+        return shown;
+    }
+
     apptest::Program p;
     shell::MainWindow main{*p.tc.ctx};
 };
@@ -95,6 +109,10 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInReadingOrderAndBackWithinTheWindow) {
         apptest::forEveryView(
             w,
             [&](const QString&) {
+                // A tag addressed elsewhere, and what the window's read-only boxes show:
+                // going through a box the user cannot type in reinterprets nothing.
+                p.tc.values().TransponderUID = QStringLiteral("0807060504030201");
+                const std::vector<Shown> shown = readOnlyBoxes(w);
                 QMdiSubWindow* frame = bringForward(w);
                 const std::vector<QWidget*> walk = walkRound(w, frame);
                 for (std::size_t i = 0; i < walk.size(); ++i) {
@@ -111,6 +129,12 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInReadingOrderAndBackWithinTheWindow) {
                         << "Shift+Tab went to " << describe(QApplication::focusWidget());
                 }
                 EXPECT_EQ(main.area()->activeSubWindow(), frame) << "Shift+Tab left the window";
+                EXPECT_EQ(p.tc.values().TransponderUID, QStringLiteral("0807060504030201"))
+                    << "a Tab round changed the addressed tag";
+                for (const Shown& s : shown) {
+                    EXPECT_EQ(s.box->text(), s.text) << describe(s.box) << " changed its text";
+                    EXPECT_EQ(s.box->showsRed(), s.red) << describe(s.box) << " changed colour";
+                }
             },
             apptest::forEveryWriteSetUp);
         apptest::closeEveryWindow(p);
