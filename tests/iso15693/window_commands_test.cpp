@@ -47,12 +47,13 @@ TEST_F(CommandTest, RequestsFromTheWindowsOptions) {
         {"inventory, AFI and mask",
          [](CommandTest& t) {
              t.tick(QStringLiteral("chkInventoryAFIOptions"));
-             t.type(QStringLiteral("txtInventoryOptionalAFI"), QStringLiteral("c"));
+             // Every value apart, so that no box can stand in for another.
+             t.type(QStringLiteral("txtInventoryOptionalAFI"), QStringLiteral("a"));
              t.type(QStringLiteral("txtInventoryMaskLenght"), QStringLiteral("0C"));
              t.type(QStringLiteral("txtInventoryMaskValue_0"), QStringLiteral("34"));
              t.type(QStringLiteral("txtInventoryMaskValue_1"), QStringLiteral("12"));
          },
-         "cmdInventory", "36010C0C3412"},
+         "cmdInventory", "36010A0C3412"},
         {"inventory, AFI box emptied",
          [](CommandTest& t) {
              t.tick(QStringLiteral("chkInventoryAFIOptions"));
