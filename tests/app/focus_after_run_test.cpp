@@ -13,9 +13,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "keyboard.hpp"
 #include "run_pause.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
@@ -83,12 +85,23 @@ class FocusAfterRun : public ::testing::TestWithParam<WindowCase> {
         if (window->isClosing()) return;
         if (b->isVisible()) {
             EXPECT_EQ(QApplication::focusWidget(), b) << "the focus is on " << focusName();
-        } else {
-            // The run closed the page-write panel that held the button: the window keeps
-            // the focus itself, on no other control of it.
-            EXPECT_EQ(QApplication::focusWidget(), window) << "the focus is on " << focusName();
+            EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
+            return;
         }
+        // The run closed the page-write panel that held the button: the window keeps the
+        // focus itself, on no other control of it, and Tab goes on from where the button
+        // stood, not from the top of the window.
+        EXPECT_EQ(QApplication::focusWidget(), window) << "the focus is on " << focusName();
         EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
+        const std::vector<QWidget*> inputs = apptest::inputsOf(window);
+        const bool anyAfter = std::any_of(inputs.begin(), inputs.end(),
+                                          [b](QWidget* x) { return apptest::readBefore(b, x); });
+        apptest::pressKey(Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        if (anyAfter) {
+            EXPECT_FALSE(apptest::readBefore(f, b)) << "Tab went back to " << focusName();
+        }
     }
 
     apptest::Program p;
