@@ -80,13 +80,22 @@ TEST_F(RunTest, ACompletedRunLeavesTheControlsOnAndTheFlagClear) {
 }
 
 TEST_F(RunTest, ASecondStartFromInsideTheRunsOwnPumpIsRefused) {
+    int runsAfterRefusal = -1;
     host->afterBlock = [&](int block) {
-        if (block == 0) duringNextPump(host, [&] { host->readUser(); });
+        if (block == 0) {
+            duringNextPump(host, [&] {
+                host->readUser();
+                runsAfterRefusal = host->runDepth();
+            });
+        }
     };
     host->readUser();
     // The nested start returned at once; the outer run read its range once.
     EXPECT_EQ(host->blocksRead, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(host->lastEnd, HostWindow::End::Completed);
+    // The refused start left the run it met as it was: still one run on the window.
+    EXPECT_EQ(runsAfterRefusal, 1);
+    EXPECT_EQ(host->runDepth(), 0);
 }
 
 TEST_F(RunTest, UntickingTheLoopBoxEndsThePollingLoopAfterTheCurrentCycle) {
