@@ -168,6 +168,10 @@ TEST(BoardIni, RefusedTagsAndIgnoredTagKeysAreNamedWithTheirLine) {
         {"[tag.1]\nkind=sola\ndata=" + std::string(40, 'G') + "\n",
          {"line 3: [tag.1] data=" + std::string(32, 'G') + "... refused: the sola tag is left out"},
          0},
+        // As long as the line keeps a value whole, it is shown whole.
+        {"[tag.1]\nkind=sola\ndata=" + std::string(32, 'G') + "\n",
+         {"line 3: [tag.1] data=" + std::string(32, 'G') + " refused: the sola tag is left out"},
+         0},
         {"\n[tag.1]\nkind=rfid\nuid=01\n",
          {"line 2: [tag.1] unknown kind rfid: the tag is left out"},
          0},
