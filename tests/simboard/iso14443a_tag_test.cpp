@@ -231,6 +231,9 @@ TEST_F(DefaultTagMemory, WritesChangeMemory) {
     });
     const std::string page6 = board_.send("300628").substr(4, 8);
     EXPECT_EQ(page6, "AABBCCDD");
+    // Page 2: its lock bytes gain bits; the two bytes before them are the tag's own.
+    board_.run({{"A202FFFF0F0028", kAck}});
+    EXPECT_EQ(board_.send("300228").substr(4, 8), "04000F00");
 }
 
 // A COMPATIBILITY WRITE left after its first part: a frame the tag falls back on (a short
