@@ -248,6 +248,13 @@ TEST_F(DefaultTagMemory, AFallBackEndsACompatibilityWriteLeftAfterItsFirstPart) 
     }
 }
 
+// Two bytes that are the CRC of nothing carry no command: the selected tag falls back, as
+// on any frame it cannot take.
+TEST_F(DefaultTagMemory, AFrameOfACrcAloneIsNoCommand) {
+    board_.run({{"636308", kNoTag}});
+    activate();
+}
+
 TEST_F(DefaultTagMemory, RefusesPagesItCannotWriteOrDoesNotHave) {
     struct Case {
         std::string request;
