@@ -45,6 +45,7 @@ inline void pasteWithKeys(QWidget* box, const QString& text) {
 struct PasteRoute {
     const char* name;
     std::function<void(QLineEdit*, const QString&)> bring;
+    bool replacesSelection = true;  // a drop goes where it is dropped, the selection stays
 };
 
 // The paste keys, the box's menu's Paste, a drop at the box's end and an input method's
@@ -83,7 +84,8 @@ inline std::vector<PasteRoute> pasteRoutes() {
              QCoreApplication::sendEvent(box, &enter);
              QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
              QCoreApplication::sendEvent(box, &drop);
-         }},
+         },
+         false},
         {"an input method",
          [](QLineEdit* box, const QString& text) {
              QInputMethodEvent composed;

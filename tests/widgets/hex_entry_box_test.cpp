@@ -322,6 +322,13 @@ TEST_F(HexEntryBoxTest, EveryWayOfPastingRefusesTextThatDoesNotFitWhole) {
             route.bring(box.get(), QLatin1String(b.fits));
             EXPECT_EQ(box->text(), QStringLiteral("1234") + QLatin1String(b.fits));
             EXPECT_EQ(t.ui.beeps(), beeps + 2);
+            if (!route.replacesSelection) continue;
+            // A full box with its text selected: what is pasted takes the selection's place.
+            box->setText(QString(box->maxLength(), QLatin1Char('1')));
+            box->selectAll();
+            route.bring(box.get(), QLatin1String(b.fits));
+            EXPECT_EQ(box->text(), QLatin1String(b.fits));
+            EXPECT_EQ(t.ui.beeps(), beeps + 2);
         }
     }
 }
