@@ -196,9 +196,11 @@ struct Click {
         reader::ReaderFunction function;
         std::string request;
         std::vector<RowTexts> rows;
+        bool hourglass;  // the program's pointer while the call lasted
     };
     std::vector<Call> calls;
     std::vector<RowTexts> rowsAfter;
+    bool hourglassAfter = false;
 };
 
 // The calls a single click may make before it counts as a loop that does not end.
@@ -210,11 +212,12 @@ inline Click clickWatched(Program& p, core::ToolWindow* w, QAbstractButton* b) {
     Click click;
     testsupport::LoopBound bound(w, kCallsPerClick, "calls");
     p.watched.before = [&](reader::ReaderFunction f, std::string_view request) {
-        click.calls.push_back({f, std::string(request), rowTexts(rows)});
+        click.calls.push_back({f, std::string(request), rowTexts(rows), p.tc.ui.isBusy()});
         bound.pass();
     };
     b->click();
     p.watched.before = nullptr;
+    click.hourglassAfter = p.tc.ui.isBusy();
     if (!w->isClosing()) click.rowsAfter = rowTexts(rows);
     return click;
 }
