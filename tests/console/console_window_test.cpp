@@ -1132,6 +1132,14 @@ TEST_F(ConsoleWindowTest, OnlyTheBoxesMeantForTheUserTakeTyping) {
         QStringList expected = r.typing;
         expected.sort();
         EXPECT_EQ(typingBoxes(), expected);
+        // The captions of the optional bytes grey with their boxes.
+        for (int i = 0; i < 2; ++i) {
+            auto* caption = w->findChild<QLabel*>(QStringLiteral("lblByte%1").arg(i + 1));
+            ASSERT_NE(caption, nullptr);
+            if (caption->isVisibleTo(w)) {
+                EXPECT_EQ(caption->isEnabled(), expected.contains(byte12[i])) << i + 1;
+            }
+        }
     }
 }
 
