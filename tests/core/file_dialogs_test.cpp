@@ -30,6 +30,23 @@ TEST(FileDialogs, ANameTypedWithoutSuffixGetsTheFiltersOne) {
     }
 }
 
+// The folder recorded for the dialogs ends with one separator, the root's too.
+TEST(FileDialogs, TheFolderOfAChosenFileEndsWithOneSeparator) {
+    const struct {
+        const char* chosen;
+        const char* folder;
+    } cases[] = {
+        {"/logs/run.txt", "/logs/"},
+        {"/logs/2012/run.txt", "/logs/2012/"},
+        {"/run.txt", "/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::folderOfPath(QString::fromLatin1(c.chosen)),
+                  QDir::toNativeSeparators(QString::fromLatin1(c.folder)))
+            << c.chosen;
+    }
+}
+
 // A write that fails names what the system said, not that the write was cancelled, and
 // leaves the old file whole.
 TEST(FileDialogs, AFailedWriteNamesTheSystemsReasonAndKeepsTheOldFile) {
