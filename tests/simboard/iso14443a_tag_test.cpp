@@ -385,20 +385,34 @@ TEST(Iso14443aTag, IniKeysGiveTheRealAtqaAndLevelSaks) {
 }
 
 TEST(Iso14443aTag, BuiltFromIniKeys) {
-    const auto parsed = parseBoardIni(
-        "[tag.1]\nkind=iso14443a\nuid=11 22 33 44\nsak=20\nmemory=0102030405060708\n");
-    ASSERT_TRUE(parsed.config.tags.has_value());
-    SimulatedBoard sim(parsed.config);
-    reader::AnswerBuffer answer;
-    sim.select("02000180", answer);
-    for (const std::string request : {"2607", "932008"}) sim.sendReceive(request, answer);
-    sim.sendReceive(
-        "93701122334444"
-        "28",
-        answer);
-    EXPECT_EQ(answer.text(), "800620FC70080000");  // SAK 20 with its CRC
-    sim.sendReceive("300128", answer);             // two pages, read round and round
-    EXPECT_EQ(answer.text().substr(4, 32), "05060708010203040506070801020304");
+    const struct {
+        const char* memory;
+        const char* read;
+        const char* pages;
+    } memories[] = {
+        // Two pages, read round and round.
+        {"0102030405060708", "300128", "05060708010203040506070801020304"},
+        // A memory that ends inside a page keeps its last bytes, the page filled with 00.
+        {"010203040506070809", "300228", "09000000010203040506070809000000"},
+    };
+    for (const auto& m : memories) {
+        SCOPED_TRACE(m.memory);
+        const auto parsed = parseBoardIni(
+            "[tag.1]\nkind=iso14443a\nuid=11 22 33 44\nsak=20\nmemory=" + std::string(m.memory) +
+            "\n");
+        ASSERT_TRUE(parsed.config.tags.has_value());
+        SimulatedBoard sim(parsed.config);
+        reader::AnswerBuffer answer;
+        sim.select("02000180", answer);
+        for (const std::string request : {"2607", "932008"}) sim.sendReceive(request, answer);
+        sim.sendReceive(
+            "93701122334444"
+            "28",
+            answer);
+        EXPECT_EQ(answer.text(), "800620FC70080000");  // SAK 20 with its CRC
+        sim.sendReceive(m.read, answer);
+        EXPECT_EQ(answer.text().substr(4, 32), m.pages);
+    }
 
     const std::map<std::string, std::string> refused[] = {
         {{"uid", "1122334455"}},               // no such UID size
