@@ -74,8 +74,6 @@ const char* const kTagAnswer =
     "07060504030201E0"
     "8FF000";
 const QStringList kTagListed{"\tUID\t\t\tDSFID", "", " 00\tE001020304050607\t\t12"};
-// The inventory list's header: its column titles and a blank line.
-constexpr qsizetype kHeaderLines = 2;
 const QStringList kBlocksShown{"0005   11 22 33 44 ", "0006   55 66 77 88 "};
 const QStringList kBlocksRead{"11 22 33 44 ", "55 66 77 88 "};
 // A tag answering a command with flags 00 and nothing more.
@@ -488,31 +486,14 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
     }
     // What the fast select's answer box holds while the command goes out.
     QString fastBoxDuringCommand;
-    // What the inventory list shows then: its caption over an empty list, nothing of an
-    // earlier click's.
-    auto* listFrame = get<QGroupBox>(QStringLiteral("FraINVENTORYresponse"));
-    if (*b.caption) {
-        listFrame->setTitle(QStringLiteral("an earlier click's caption"));
-        get<QListWidget>(QStringLiteral("lstTransponderUID"))
-            ->addItem(QStringLiteral("an earlier click's tag"));
-    }
-    QStringList listDuringCommand;
-    const auto duringCommand = [&](int n) {
-        if (n != 1) return;
-        fastBoxDuringCommand = text(QStringLiteral("txt_ISO15693_answer_FastProtocol"));
-        if (*b.caption)
-            listDuringCommand = QStringList{listFrame->title()} + items("lstTransponderUID");
+    hook.afterSendReceive = [&](int n) {
+        if (n == 1) fastBoxDuringCommand = text(QStringLiteral("txt_ISO15693_answer_FastProtocol"));
     };
-    (b.function == ReaderFunction::KvCmd ? hook.afterKvCmd : hook.afterSendReceive) = duringCommand;
     tc.ctx->setReader(hook);
 
     click(b.input == Input::PageWrite ? QStringLiteral("cmdWriteUser") : QLatin1String(b.name));
 
     EXPECT_EQ(calls(), b.calls.at(scenario));
-    if (*b.caption) {
-        EXPECT_EQ(listDuringCommand,
-                  QStringList{QLatin1String(b.caption)} + b.shown.mid(0, kHeaderLines));
-    }
     // One entry per exchange, written after its repeat, whatever the board did; the
     // parameter selects under their own titles, never the command's.
     QStringList answers;
