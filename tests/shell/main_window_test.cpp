@@ -128,6 +128,13 @@ TEST_F(MainWindowFixture, StartUpKeepsMenusOffUntilTheDetectionWindowCloses) {
     EXPECT_EQ(main->panelText(1), QStringLiteral(" DEMO-TQ73RN-A BOARD CONNECTED"));
     EXPECT_EQ(statusLine(),
               (QStringList{" DEMO-TQ73RN-A BOARD CONNECTED", "version 1.3", main->panelText(3)}));
+    // The panels are named as they are numbered, 1 at the left.
+    for (int i = 1; i <= 3; ++i) {
+        auto* panel =
+            main->statusBar()->findChild<QLabel*>(QStringLiteral("StatusBarPanel_%1").arg(i));
+        ASSERT_NE(panel, nullptr) << i;
+        EXPECT_EQ(panel->text(), main->panelText(i)) << i;
+    }
     EXPECT_FALSE(main->menusEnabled());
     t.timing.advance(2999);
     EXPECT_FALSE(main->menusEnabled());
