@@ -17,11 +17,12 @@ const QString kNotRegular = QStringLiteral("not a regular file");
 
 QString tooLarge(qint64 maxBytes) { return QStringLiteral("larger than %1 bytes").arg(maxBytes); }
 
-// On failure `error` gets the system's words.
+}  // namespace
+
 bool openForReading(QFile& file, QString& error) {
 #ifdef Q_OS_UNIX
     // Without O_NONBLOCK, opening a FIFO waits for a writer: should a FIFO take the
-    // regular file's place after the look below, the open still returns at once.
+    // regular file's place after the caller looked at it, the open still returns at once.
     const int fd =
         ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -40,8 +41,6 @@ bool openForReading(QFile& file, QString& error) {
     return false;
 #endif
 }
-
-}  // namespace
 
 SmallFileRead readSmallFile(const QString& path, qint64 maxBytes) {
     SmallFileRead result;

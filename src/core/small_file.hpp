@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace core {
@@ -21,5 +22,10 @@ struct SmallFileRead {
 // be opened or read) is Unreadable: a name beside the program must never block it or
 // make it read without end.
 SmallFileRead readSmallFile(const QString& path, qint64 maxBytes);
+
+// Opens `file` for reading without ever waiting: a FIFO that took a file's place after
+// the look at it is opened at once, for the caller to refuse as sequential. On failure
+// `error` gets the system's words.
+bool openForReading(QFile& file, QString& error);
 
 }  // namespace core

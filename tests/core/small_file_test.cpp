@@ -77,6 +77,19 @@ TEST_F(SmallFile, AFifoADeviceOrAHugeFileIsRefusedAtOnce) {
     }
 }
 
+// A FIFO can take a regular file's place between the look at it and the open: the open
+// returns at once all the same, and what it opened is seen to be no regular file.
+TEST_F(SmallFile, AFifoPutInAfterTheLookIsOpenedWithoutWaiting) {
+    const QString name = path("swapped");
+    ASSERT_TRUE(testsupport::makeHostileFile(name, HostileFile::Fifo));
+    testsupport::FifoRescue rescue(name);
+    QFile file(name);
+    QString error;
+    EXPECT_TRUE(core::openForReading(file, error)) << error.toStdString();
+    EXPECT_TRUE(file.isSequential());
+    EXPECT_FALSE(rescue.fired()) << "the open waited on the FIFO";
+}
+
 // A file the system will not open, though it looked readable, is refused with the system's
 // reason, for the user to act on. The reason here is a process out of file handles: the
 // one refusal the tests can bring about whoever runs them.
