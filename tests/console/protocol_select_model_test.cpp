@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using console::ProtocolSelectModel;
@@ -156,6 +157,38 @@ TEST(ProtocolSelectModel, OptionalBytesOneAndTwo) {
     m.setByte12Optional(true);
     EXPECT_EQ(m.frame(4), "");
     EXPECT_EQ(m.frame(5), "80");
+}
+
+// Every byte box left empty stays empty and is copied nowhere: the frame it feeds keeps
+// its byte and sends it.
+TEST(ProtocolSelectModel, AByteBoxLeftEmptyIsCopiedIntoNoFrameBox) {
+    using Leave = void (*)(ProtocolSelectModel&, std::string_view);
+    const struct {
+        const char* box;
+        int protocol;  // ISO14443-A with its optional bytes, or FeliCa with its slot counter
+        Leave leave;
+        int frameBox;
+    } cases[] = {
+        {"byte 0", 2, [](ProtocolSelectModel& m, std::string_view t) { m.leaveByte0Box(t); }, 3},
+        {"byte 1", 4, [](ProtocolSelectModel& m, std::string_view t) { m.leaveByte1Box(t); }, 4},
+        {"optional byte 1", 2,
+         [](ProtocolSelectModel& m, std::string_view t) { m.leaveByte12Box(0, t); }, 4},
+        {"optional byte 2", 2,
+         [](ProtocolSelectModel& m, std::string_view t) { m.leaveByte12Box(1, t); }, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        ProtocolSelectModel m;
+        m.chooseProtocol(c.protocol);
+        m.setByte12Optional(true);
+        m.setSlotCounter(true);
+        c.leave(m, "5a");
+        ASSERT_EQ(m.frame(c.frameBox), "5A");
+        const std::string request = m.requestText();
+        c.leave(m, "");
+        EXPECT_EQ(m.frame(c.frameBox), "5A");
+        EXPECT_EQ(m.requestText(), request);
+    }
 }
 
 TEST(ProtocolSelectModel, BitsAreSavedPerProtocolAcrossSwitches) {
