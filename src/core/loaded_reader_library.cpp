@@ -49,10 +49,8 @@ std::vector<char> requestCopy(std::string_view request) {
 }
 
 QFunctionPointer resolve(QLibrary& library, ReaderFunction f) {
-    for (const std::string& name : reader::libraryExportNames(f, reader::kBuildPlatform)) {
-        if (QFunctionPointer fn = library.resolve(name.c_str())) return fn;
-    }
-    return nullptr;
+    return reader::firstExported(f, reader::kBuildPlatform,
+                                 [&library](const char* name) { return library.resolve(name); });
 }
 
 }  // namespace

@@ -36,6 +36,17 @@ CallShape callShape(ReaderFunction f);
 // per pointer there).
 std::vector<std::string> libraryExportNames(ReaderFunction f, LibraryPlatform platform);
 
+// What `lookup` gives for the first of those names it finds, or a null result: a library
+// may carry either name, and the loader takes whichever is there.
+template <class Lookup>
+auto firstExported(ReaderFunction f, LibraryPlatform platform, Lookup lookup)
+    -> decltype(lookup("")) {
+    for (const std::string& name : libraryExportNames(f, platform)) {
+        if (auto found = lookup(name.c_str())) return found;
+    }
+    return {};
+}
+
 // "TQ73RN.dll" on Windows, "libTQ73RN.so" elsewhere.
 const char* libraryFileName(LibraryPlatform platform);
 

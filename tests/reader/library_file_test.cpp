@@ -59,4 +59,23 @@ TEST(LibraryFile, EveryFunctionIsLookedUpByItsNameOnEverySystem) {
     EXPECT_STREQ(reader::libraryFileName(reader::LibraryPlatform::Windows32), "TQ73RN.dll");
 }
 
+// A library carrying only the decorated names, or only the plain ones, is loaded all the
+// same: each function is taken under whichever of its names is there.
+TEST(LibraryFile, EachFunctionIsTakenUnderWhicheverOfItsNamesTheLibraryCarries) {
+    const std::string name = reader::exportedName(ReaderFunction::Echo);
+    const std::string decorated = "_" + name + "@4";
+    for (const std::string& carried : {name, decorated}) {
+        SCOPED_TRACE(carried);
+        const auto lookup = [&carried](const char* asked) -> const std::string* {
+            return carried == asked ? &carried : nullptr;
+        };
+        EXPECT_EQ(
+            reader::firstExported(ReaderFunction::Echo, reader::LibraryPlatform::Windows32, lookup),
+            &carried);
+    }
+    const auto nothing = [](const char*) -> const int* { return nullptr; };
+    EXPECT_EQ(reader::firstExported(ReaderFunction::Echo, reader::LibraryPlatform::Unix, nothing),
+              nullptr);
+}
+
 }  // namespace
