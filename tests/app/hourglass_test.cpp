@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "sending_buttons.hpp"
 
 namespace {
@@ -39,12 +36,6 @@ const Busy kHourglass[] = {
     {core::WindowKind::Iso14443B, "cmdWriteUser"},
 };
 
-bool showsHourglass(core::WindowKind kind, const QString& button) {
-    return std::any_of(std::begin(kHourglass), std::end(kHourglass), [&](const Busy& b) {
-        return b.kind == kind && button == QLatin1String(b.button);
-    });
-}
-
 // The fewest buttons of a window of each kind that show the hourglass, so that the walk
 // is seen to meet them.
 int leastBusyButtons(const WindowCase& c) {
@@ -69,7 +60,7 @@ TEST_P(Hourglass, ShowsAtEveryExchangeOfATagMemoryCommandAndOfNoOtherButton) {
     int busyButtons = 0;
     for (const SendingButton& s : apptest::sendingButtons(p, c)) {
         SCOPED_TRACE(s.where());
-        const bool busy = showsHourglass(c.kind, s.name);
+        const bool busy = apptest::namesButton(kHourglass, c.kind, s.name);
         busyButtons += busy ? 1 : 0;
         for (std::size_t i = 0; i < s.normal.calls.size(); ++i) {
             const apptest::Click::Call& call = s.normal.calls[i];

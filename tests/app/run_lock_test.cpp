@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "run_pause.hpp"
@@ -52,13 +51,6 @@ const OnPurpose kLeftOn[] = {
     {core::WindowKind::AutoDetect, "cmdFelica_AntiCollision", "as above"},
     {core::WindowKind::AutoDetect, "cmd_Auto_Detection_Process", "as above"},
 };
-
-template <std::size_t N>
-bool listed(const OnPurpose (&list)[N], core::WindowKind kind, const QString& button) {
-    return std::any_of(std::begin(list), std::end(list), [&](const OnPurpose& p) {
-        return p.kind == kind && button == QLatin1String(p.button);
-    });
-}
 
 // Clicks `s` on a fresh window and, at the first pass of events of its run while the
 // run holds the window, calls `atPause` with the window once. Whether the run paused.
@@ -130,8 +122,8 @@ TEST_P(RunLock, TheOtherSendingButtonsAreOffDuringARunAndAClickOnOneSendsNothing
                 o->click();
                 p.watched.before = nullptr;
             });
-            if (listed(kOnPurpose, c.kind, name)) continue;
-            EXPECT_TRUE(listed(kLeftOn, c.kind, name))
+            if (apptest::namesButton(kOnPurpose, c.kind, name)) continue;
+            EXPECT_TRUE(apptest::namesButton(kLeftOn, c.kind, name))
                 << name.toStdString() << " is on during the run of " << s.where();
             EXPECT_EQ(calls, 0) << name.toStdString() << " clicked during the run of " << s.where();
         }

@@ -19,8 +19,10 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -366,6 +368,14 @@ inline std::vector<SendingButton> sendingButtons(Program& p, const WindowCase& c
         }
     }
     return found;
+}
+
+// Whether `rows` (each naming a window kind and a button) name `button` of `kind`.
+template <class Rows>
+bool namesButton(const Rows& rows, core::WindowKind kind, const QString& button) {
+    return std::any_of(std::begin(rows), std::end(rows), [&](const auto& r) {
+        return r.kind == kind && button == QLatin1String(r.button);
+    });
 }
 
 // The name of a window case in a test's name: its product, or its kind.

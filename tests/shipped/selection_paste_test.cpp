@@ -19,11 +19,7 @@ TEST(SelectionPaste, AMiddleClickIsJudgedOnTheSelectionItPastes) {
     ASSERT_TRUE(display.ready()) << display.failure().toStdString();
     QTemporaryDir runtimeFolder;
     ASSERT_TRUE(runtimeFolder.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder.path());
+    const QProcessEnvironment environment = display.environmentFor(runtimeFolder.path());
     QProcess probe;
     probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(TQ_SELECTION_PROBE), {});

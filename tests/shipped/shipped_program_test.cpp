@@ -148,11 +148,7 @@ TEST(ShippedProgram, ComesUpConnectedToTheSimulatedBoardAndEndsWhenItsWindowIsCl
     shipped::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.failure().toStdString();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder.path());
+    const QProcessEnvironment environment = display.environmentFor(runtimeFolder.path());
     // Declared after the display, so that a program still running at a failure is killed
     // before its display goes.
     QProcess program;

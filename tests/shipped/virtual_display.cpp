@@ -184,4 +184,13 @@ void VirtualDisplay::askToClose(unsigned long window) {
     XFlush(display_);
 }
 
+QProcessEnvironment VirtualDisplay::environmentFor(const QString& runtimeFolder) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), name_);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    return environment;
+}
+
 }  // namespace shipped

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <vector>
 
@@ -25,6 +26,9 @@ class VirtualDisplay {
     const QString& failure() const { return failure_; }
     // What DISPLAY names it, ":n".
     const QString& name() const { return name_; }
+    // This process's environment for a program shown on this display, under the Qt
+    // platform of X11 whatever the tests run under, its runtime files in `runtimeFolder`.
+    QProcessEnvironment environmentFor(const QString& runtimeFolder) const;
 
     struct ShownWindow {
         unsigned long id = 0;
