@@ -1,9 +1,12 @@
 #include "core/tool_window.hpp"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
@@ -13,10 +16,110 @@
 
 namespace core {
 
+namespace {
+
+// The focus drawn around a list, a log or a grid, which show none of their own while no
+// line of theirs is current: a frame in the highlight colour over the control's edge, that
+// the pointer passes through.
+class FocusRing : public QWidget {
+  public:
+    explicit FocusRing(QWidget* control) : QWidget(control) {
+        setObjectName(QStringLiteral("focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        control->installEventFilter(this);
+        fit();
+    }
+
+    // The ring of `control`, made the first time.
+    static FocusRing* of(QWidget* control) {
+        for (QObject* child : control->children()) {
+            if (auto* ring = dynamic_cast<FocusRing*>(child)) return ring;
+        }
+        return new FocusRing(control);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) fit();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kWidth));
+        painter.drawRect(
+            QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+    }
+
+  private:
+    static constexpr int kWidth = 2;
+    void fit() {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+};
+
+// Brings a control that a key gave the focus to (Tab, an arrow through a group of options,
+// a shortcut) into sight in its window's frame. The focus a run or a window moves on its
+// own scrolls nothing: the window must not jump away from the pointer.
+class KeyFocusInSight : public QObject {
+  public:
+    static void watch() {
+        static KeyFocusInSight* watcher = nullptr;
+        if (watcher) return;
+        watcher = new KeyFocusInSight(qApp);
+        qApp->installEventFilter(watcher);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType()) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+            reason != Qt::ShortcutFocusReason)
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (ToolWindow* tool = ToolWindow::of(w)) tool->showInFrame(controlOf(w, tool));
+        return false;
+    }
+
+  private:
+    using QObject::QObject;
+};
+
+}  // namespace
+
 ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
     : QWidget(parent), ctx_(ctx), kind_(kind) {
     // Deletion is the registry's decision: a run may still be on the stack.
     setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focusMoved(now); });
+    KeyFocusInSight::watch();
+}
+
+void ToolWindow::focusMoved(QWidget* now) {
+    QWidget* control = controlOf(now, this);
+    auto* area = qobject_cast<QAbstractScrollArea*>(control);
+    if (focusRing_ && (!area || focusRing_->parentWidget() != area)) focusRing_->hide();
+    if (!control) return;
+    // The focus is on a control again: a Tab goes on from there, not from where a control
+    // gave it up some time before.
+    parkedFrom_ = nullptr;
+    if (area) {
+        if (!focusRing_ || focusRing_->parentWidget() != area) {
+            focusRing_ = FocusRing::of(area);
+        }
+        focusRing_->show();
+    }
+}
+
+void ToolWindow::focusFirstInput() {
+    if (const std::vector<QWidget*> order = readingOrder(this); !order.empty()) {
+        order.front()->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool ToolWindow::tryEnterExclusiveRun() {
@@ -101,6 +204,7 @@ bool ToolWindow::focusParked() const {
 }
 
 void ToolWindow::showInFrame(QWidget* control) {
+    if (!control) return;
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(w)) {
             area->ensureWidgetVisible(control);
@@ -141,8 +245,8 @@ bool ToolWindow::focusNextPrevChild(bool next) {
         return true;
     }
     parkedFrom_ = nullptr;
+    // Its focus-in brings it into sight.
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    showInFrame(target);
     return true;
 }
 

@@ -66,6 +66,13 @@ class ToolWindow : public QWidget {
     // The tool window that `w` stands in; nullptr when it stands in none.
     static ToolWindow* of(QWidget* w);
 
+    // A window that opens takes the keyboard focus on the first control Tab reaches (a
+    // dialog's OK); without any, the window holds the focus itself, so that the keys
+    // scroll it in its frame.
+    void focusFirstInput();
+    // Scrolls the window's frame, when it scrolls, so that `control` is in sight.
+    void showInFrame(QWidget* control);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     // Tab and Shift+Tab go through the window's own controls in reading order and never
@@ -73,6 +80,10 @@ class ToolWindow : public QWidget {
     bool focusNextPrevChild(bool next) override;
 
   private:
+    // The focus has moved to `now`: a control of the window that has it shows it, and a
+    // Tab goes on from there.
+    void focusMoved(QWidget* now);
+
     AppContext& ctx_;
     WindowKind kind_;
     bool closing_ = false;
@@ -81,8 +92,8 @@ class ToolWindow : public QWidget {
     QElapsedTimer sinceRepaint_;
     QTimer* repaintTimer_ = nullptr;
     QPointer<QWidget> parkedFrom_;
+    QPointer<QWidget> focusRing_;
     void releaseRepaints();
-    void showInFrame(QWidget* control);
 };
 
 }  // namespace core

@@ -37,6 +37,8 @@ ToolWindow* WindowRegistry::show(WindowKind kind) {
     // them while a run of the window may still be on the stack.
     w->outerFrame()->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
+    // What the user types at once goes into the window that has just opened.
+    w->focusFirstInput();
     return w;
 }
 

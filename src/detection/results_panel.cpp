@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <vector>
 
+#include "core/reading_order.hpp"
 #include "detection/indicator.hpp"
 #include "widgets/window_builder.hpp"
 
@@ -127,6 +129,11 @@ ResultsPanel::ResultsPanel(QWidget* parent, const widgets::WindowBuilder& b, int
     buttons_[Iso14443BButton] =
         button(fraSola, "cmdISO14443B_AntiCollision", "ISO14443B Anti Collision", kButtonLeft,
                (kSlotRows * kSlotRowStep - kButtonHeight) / 2 + 15);
+    // The slots are read in the order of their numbers, down each column, and the button
+    // that fills them after them.
+    std::vector<QWidget*> sequence(slots_.begin(), slots_.end());
+    if (buttons_[Iso14443BButton]) sequence.push_back(buttons_[Iso14443BButton]);
+    core::readInSequence(fraSola, sequence);
 
     rowLabel(parent, "lbl_TagDetection_Felica", "Felica Card : ", x(kLabelLeft), y(kRowFelica));
     results_[3] = b.display(parent, QStringLiteral("txtFelicaDetectTags"), x(kBoxLeft),

@@ -10,6 +10,7 @@
 
 #include "core/app_context.hpp"
 #include "core/log_entry.hpp"
+#include "core/reading_order.hpp"
 #include "core/reconnect.hpp"
 #include "core/run_guard.hpp"
 #include "detection/calibration.hpp"
@@ -175,6 +176,8 @@ void TagDetectionWindow::buildDetectionGroup(const widgets::WindowBuilder& b, QW
         b.place(new QGroupBox(detect), QStringLiteral("fraProtocols"), 60, 60, 3900, 1380);
     b.label(fraProtocols, QStringLiteral("Label2"), QStringLiteral("2) Select RF protocols"), 120,
             60);
+    // The protocols are listed down the first column and then the second.
+    core::readColumnsFirst(fraProtocols);
     for (int i = 0; i < kProtocolCount; ++i) {
         auto* box = b.place(new QCheckBox(protocolCaption(i), fraProtocols),
                             widgets::WindowBuilder::indexed("chkTagDetSelectProtocols", i),

@@ -8,6 +8,7 @@
 #include "core/app_context.hpp"
 #include "core/echo_handshake.hpp"
 #include "core/hex_checks.hpp"
+#include "core/reading_order.hpp"
 #include "core/reconnect.hpp"
 #include "core/run_guard.hpp"
 #include "iso14443a/analysis_panel.hpp"
@@ -132,6 +133,9 @@ reader::LibraryStatus Iso14443aWindow::DEMO_TQ73RN_A_reconnect_iso14443A_TOPAZ()
 // ---- Building ---------------------------------------------------------------------
 
 void Iso14443aWindow::build() {
+    // The left column of commands, frame rows and analysis is read down before the
+    // anticollision process and the memory commands on the right, in either mode.
+    core::readColumnsFirst(this);
     const WindowBuilder b(this);
     title_ = b.label(this, QStringLiteral("lbl_title_ISO14443A"),
                      QString::fromLatin1(kIso14443aTitle), 120, 60, kLeftWidth, 360);

@@ -57,6 +57,7 @@ void Iso15693Window::wireInventoryPage() {
         lstTransponderUID_Click(inventory_->lstTransponderUID->row(item));
     });
     tagInfo_->lblChoosenTag->installEventFilter(this);
+    p.lstTransponderUID->installEventFilter(this);
 }
 
 // ---- Inventory and board anticollision ----------------------------------------------

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -352,6 +353,15 @@ bool Iso15693Window::eventFilter(QObject* watched, QEvent* event) {
         tag->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         lblChoosenTag_Click();
         return true;
+    }
+    // A tag line chosen from the keyboard is taken as a click takes it.
+    QListWidget* tags = inventory_->lstTransponderUID;
+    if (watched == tags && event->type() == QEvent::KeyPress && tags->currentRow() >= 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lstTransponderUID_Click(tags->currentRow());
+            return true;
+        }
     }
     return core::ToolWindow::eventFilter(watched, event);
 }

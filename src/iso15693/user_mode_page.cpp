@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/reading_order.hpp"
 #include "iso15693/page_controls.hpp"
 #include "transceiver/hex_text.hpp"
 #include "widgets/hex_entry_box.hpp"
@@ -40,6 +41,8 @@ constexpr int kRightWidth = 4560;
 
 UserModePage::UserModePage(core::AppContext& ctx, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("fraMode_2"));
+    // The column of block commands is read down before the frames beside it.
+    core::readColumnsFirst(this);
     const WindowBuilder b(this);
 
     FraAddressRow =

@@ -68,10 +68,13 @@ AboutBox::AboutBox(core::AppContext& ctx, SystemInfoPlatform platform, QWidget* 
 
     auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    // Enter answers the button that has the focus, which shows it; a default button would
+    // look the same with the focus as without it.
+    cmdOK->setAutoDefault(true);
     auto* cmdSysInfo = new QPushButton(QStringLiteral("&Infos système..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo->setToolTip(QStringLiteral("Check your computer system"));
+    cmdSysInfo->setAutoDefault(true);
     connect(cmdOK, &QPushButton::clicked, this,
             [this] { this->ctx().windows().close(core::WindowKind::About); });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });

@@ -1,9 +1,11 @@
 #include "shell/main_window.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -313,6 +315,16 @@ class ToolScrollArea : public QScrollArea {
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (window_) window_->close();
+    }
+    // The keys scroll the window in its frame while the window itself holds the focus (it
+    // has no inputs, or a run parked the focus there); a key that a control with the focus
+    // leaves unused (an arrow on a lone option, say) must not scroll that control away.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (window_ && QApplication::focusWidget() != window_.data()) {
+            event->ignore();
+            return;
+        }
+        QScrollArea::keyPressEvent(event);
     }
 
   private:

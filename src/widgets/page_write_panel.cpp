@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <vector>
 
 #include "core/app_context.hpp"
 #include "core/command_controls.hpp"
 #include "core/hex_checks.hpp"
+#include "core/reading_order.hpp"
 #include "core/run_guard.hpp"
 #include "core/ui.hpp"
 #include "widgets/hex_entry_box.hpp"
@@ -74,6 +76,12 @@ PageWritePanel::PageWritePanel(core::AppContext& ctx, FillTrigger trigger, QWidg
                       QStringLiteral("cmdCancelWriteTest"), kSideLeft, kRowTop + 4 * kRowStep + 120,
                       kSideWidth, 375);
     write_->hide();
+    // The rows hold the bytes in order and are typed in that order, down one column and then
+    // the next; the fill box beside the first row would otherwise come second and take the
+    // second row's bytes, filling every row with them.
+    std::vector<QWidget*> sequence(rows_.begin(), rows_.end());
+    sequence.insert(sequence.end(), {fill_, write_, cancel_});
+    core::readInSequence(this, sequence);
     connect(write_, &QPushButton::clicked, this, &PageWritePanel::writeClicked);
     connect(cancel_, &QPushButton::clicked, this, &PageWritePanel::cancelClicked);
 }

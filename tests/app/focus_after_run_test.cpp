@@ -80,28 +80,28 @@ class FocusAfterRun : public ::testing::TestWithParam<WindowCase> {
         return before;
     }
 
-    void expectFocusOnAndNothingScrolled(QAbstractButton* b, const std::vector<int>& before) {
+    // The button of the view that opened its page-write panel; nullptr in a view without.
+    QAbstractButton* setUpOf(const SendingButton& s) const {
+        const qsizetype at = s.view.name.indexOf(QLatin1String("set-up "));
+        if (at < 0) return nullptr;
+        return window->findChild<QAbstractButton*>(
+            s.view.name.mid(at + 7).section(QLatin1Char(' '), 0, 0));
+    }
+
+    void expectFocusOnAndNothingScrolled(const SendingButton& s, QAbstractButton* b,
+                                         const std::vector<int>& before) {
         QCoreApplication::processEvents();
         if (window->isClosing()) return;
+        EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
         if (b->isVisible()) {
             EXPECT_EQ(QApplication::focusWidget(), b) << "the focus is on " << focusName();
-            EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
             return;
         }
-        // The run closed the page-write panel that held the button: the window keeps the
-        // focus itself, on no other control of it, and Tab goes on from where the button
-        // stood, not from the top of the window.
-        EXPECT_EQ(QApplication::focusWidget(), window) << "the focus is on " << focusName();
-        EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
-        const std::vector<QWidget*> inputs = apptest::inputsOf(window);
-        const bool anyAfter = std::any_of(inputs.begin(), inputs.end(),
-                                          [b](QWidget* x) { return apptest::readBefore(b, x); });
-        apptest::pressKey(Qt::Key_Tab);
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        if (anyAfter) {
-            EXPECT_FALSE(apptest::readBefore(f, b)) << "Tab went back to " << focusName();
-        }
+        // The run closed the page-write panel that held the button: the focus is back on
+        // the button that opened the panel, where the user pressed before.
+        QAbstractButton* setUp = setUpOf(s);
+        ASSERT_NE(setUp, nullptr) << "the button went, and no panel held it";
+        EXPECT_EQ(QApplication::focusWidget(), setUp) << "the focus is on " << focusName();
     }
 
     apptest::Program p;
@@ -121,7 +121,7 @@ TEST_P(FocusAfterRun, TheClickedButtonHasTheFocusAgainAndNothingScrolled) {
         if (frameScroll->verticalScrollBar()->maximum() > 0) ++scrolling;
         // The run goes on inside the release's click.
         QTest::mouseRelease(b, Qt::LeftButton);
-        expectFocusOnAndNothingScrolled(b, before);
+        expectFocusOnAndNothingScrolled(s, b, before);
         apptest::closeEveryWindow(p);
     }
     // The windows larger than the main window scroll, so a jump would show.
@@ -153,7 +153,7 @@ TEST_P(FocusAfterRun, AfterAStopTheRunsButtonHasTheFocusAndNothingScrolled) {
                 before = pressInSight(stop);
                 QTest::mouseRelease(stop, Qt::LeftButton);
             });
-        if (!before.empty()) expectFocusOnAndNothingScrolled(b, before);
+        if (!before.empty()) expectFocusOnAndNothingScrolled(s, b, before);
         apptest::closeEveryWindow(p);
     }
     // The block reads of the three tag windows show STOP, the auto-detection its Stop Loop.

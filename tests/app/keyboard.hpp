@@ -5,8 +5,10 @@
 // against where the controls stand on the screen.
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QRect>
 #include <QScrollArea>
 #include <QTest>
@@ -28,11 +30,23 @@ inline std::string describe(const QWidget* w) {
     return w->objectName().toStdString() + " (" + w->metaObject()->className() + ")";
 }
 
+// The options the arrow keys go through, of which one is chosen: an exclusive button group,
+// or the auto-exclusive options of one frame. Nullptr for any other control.
+inline const QObject* optionGroup(const QWidget* w) {
+    const auto* option = qobject_cast<const QRadioButton*>(w);
+    if (!option) return nullptr;
+    if (const QButtonGroup* group = option->group()) return group->exclusive() ? group : nullptr;
+    return option->autoExclusive() ? option->parentWidget() : nullptr;
+}
+
 // An input the user reaches with Tab: shown, on, taking the focus from Tab, and not a part
-// of a control that takes the focus itself.
+// of a control that takes the focus itself. Of a group of options, Qt gives the Tab focus
+// to the one that last had the focus only; each of them is an input of the group.
 inline bool isInput(const QWidget* w, const QWidget* window) {
     if (w->isWindow() || !w->isVisibleTo(window) || !w->isEnabled()) return false;
-    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) return false;
+    if (optionGroup(w) ? w->focusPolicy() == Qt::NoFocus
+                       : (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+        return false;
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
         if (p->focusPolicy() != Qt::NoFocus) return false;
     }

@@ -117,7 +117,10 @@ inline std::vector<View> viewsOf(core::ToolWindow* w) {
                              [v, setUp = QString::fromLatin1(name)](core::ToolWindow* fresh) {
                                  v.show(fresh);
                                  QCoreApplication::processEvents();
-                                 fresh->findChild<QAbstractButton*>(setUp)->click();
+                                 // Pressed as a user does, which gives it the focus.
+                                 auto* b = fresh->findChild<QAbstractButton*>(setUp);
+                                 b->setFocus(Qt::MouseFocusReason);
+                                 b->click();
                              }});
         }
     }

@@ -12,10 +12,12 @@
 namespace apptest {
 
 // Each control of `w` in the order the window holds them: its kind, its name, whether it
-// takes clicks and is shown, and what it shows.
+// takes clicks and is shown, and what it shows. What the pointer passes through (the
+// frame that shows which control has the focus) is drawing, not a control.
 inline std::vector<std::string> shownState(core::ToolWindow* w) {
     std::vector<std::string> state;
     for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
         std::string line = std::string(c->metaObject()->className()) + " " +
                            c->objectName().toStdString() + (c->isEnabled() ? "" : " (off)") +
                            (c->isVisibleTo(w) ? "" : " (hidden)");

@@ -1,28 +1,53 @@
-// A keyboard user goes through a window with Tab: every input the window shows, frame by
-// frame, each frame top to bottom and along a row left to right (a row of byte boxes most
-// significant byte first, as it is read), never into a control that is hidden or off, and
-// never out of the window into another one. Shift+Tab goes the same way back. Boxes that
-// a value brings up (the bytes of a mask whose length was typed, a loop's count) are
-// where the Tab that leaves that value goes.
+// A keyboard user goes through a window with Tab: every input the window shows, in the
+// order a person reads the view, never into a control that is hidden or off, and never out
+// of the window into another one. Shift+Tab goes the same way back. Of a group of options
+// Tab stops at the chosen one. Boxes that a value brings up (the bytes of a mask whose
+// length was typed, a loop's count) are where the Tab that leaves that value goes.
+//
+// No rule of geometry says alone how a person reads a view (the rows of a panel before the
+// box beside them, a column of buttons before the frames beside it, a grid in the order of
+// its numbers), so the order of every view of every window is held against a reviewed file
+// per window in tests/app/tab_orders/: one line per stop, its kind, the caption a user reads
+// for it and its name. TQ_WRITE_TAB_ORDERS=1 writes the files from what Tab does instead;
+// a file so written is read against a screenshot of each view before it is committed.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFont>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "every_view.hpp"
 #include "keyboard.hpp"
+#include "reviewed_file.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "widgets/hex_entry_box.hpp"
+#include "widgets/log_view.hpp"
 
 namespace {
 
@@ -30,6 +55,119 @@ using apptest::describe;
 using apptest::inputsOf;
 using apptest::pressKey;
 using apptest::WindowCase;
+
+const apptest::ReviewedFiles kTabOrders{QStringLiteral(TQ_TAB_ORDERS_DIR), "TQ_WRITE_TAB_ORDERS"};
+
+using apptest::optionGroup;
+
+bool chosen(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    return b && b->isChecked();
+}
+
+// The groups of options among the window's inputs whose choice is one of them: Tab reaches
+// those groups at their chosen option only.
+std::set<const QObject*> groupsWithAChoice(const std::vector<QWidget*>& inputs) {
+    std::set<const QObject*> groups;
+    for (QWidget* input : inputs) {
+        if (const QObject* group = optionGroup(input); group && chosen(input)) groups.insert(group);
+    }
+    return groups;
+}
+
+// A caption as the user reads it: "&&" is an ampersand, a single "&" marks the shortcut.
+QString shown(QString text) {
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    return text.replace(QLatin1String("\x01"), QLatin1String("&"));
+}
+
+// What a person reads as the name of a stop: a button's own caption; for any other control
+// the caption beside it (a label on its left in its row, else one just above it), else the
+// title of the frame it stands in.
+QString captionOf(const QWidget* c) {
+    if (const auto* b = qobject_cast<const QAbstractButton*>(c)) return shown(b->text());
+    if (const auto* tabs = qobject_cast<const QTabBar*>(c))
+        return tabs->tabText(tabs->currentIndex());
+    const QWidget* parent = c->parentWidget();
+    const QRect at = c->geometry();
+    const QLabel* left = nullptr;
+    const QLabel* above = nullptr;
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!label->isVisibleTo(parent) || label->text().trimmed().isEmpty()) continue;
+        const QRect l = label->geometry();
+        if (l.top() <= at.center().y() && at.center().y() <= l.bottom() &&
+            l.right() <= at.left() + 4 && (!left || l.right() > left->geometry().right()))
+            left = label;
+        if (l.left() <= at.right() && at.left() <= l.right() && l.bottom() <= at.top() + 4 &&
+            at.top() - l.bottom() < 40 && (!above || l.bottom() > above->geometry().bottom()))
+            above = label;
+    }
+    if (left) return left->text();
+    // A row of a box and its button: the button names the row.
+    for (const QAbstractButton* b :
+         parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = b->geometry();
+        if (b->isVisibleTo(parent) && r.top() <= at.center().y() && at.center().y() <= r.bottom())
+            return shown(b->text());
+    }
+    for (const QWidget* p = parent; p; p = p->parentWidget()) {
+        if (const auto* frame = qobject_cast<const QGroupBox*>(p);
+            frame && !frame->title().isEmpty())
+            return frame->title();
+    }
+    if (above) return above->text();
+    return {};
+}
+
+QString kindOf(const QWidget* c) {
+    if (qobject_cast<const QCheckBox*>(c)) return QStringLiteral("check box");
+    if (qobject_cast<const QRadioButton*>(c)) return QStringLiteral("option");
+    if (qobject_cast<const QAbstractButton*>(c)) return QStringLiteral("button");
+    if (qobject_cast<const QLineEdit*>(c)) return QStringLiteral("box");
+    if (qobject_cast<const QComboBox*>(c)) return QStringLiteral("list");
+    if (qobject_cast<const QTabBar*>(c)) return QStringLiteral("tabs");
+    if (qobject_cast<const QTableWidget*>(c)) return QStringLiteral("grid");
+    if (qobject_cast<const QListWidget*>(c)) return QStringLiteral("list view");
+    if (qobject_cast<const widgets::LogView*>(c)) return QStringLiteral("log");
+    if (qobject_cast<const QTextEdit*>(c) || qobject_cast<const QPlainTextEdit*>(c))
+        return QStringLiteral("text");
+    return QString::fromLatin1(c->metaObject()->className());
+}
+
+// With TQ_TAB_ORDER_SHOTS naming a folder, a picture of each view with each stop numbered
+// in the order Tab takes, for reading a tab-order file against what the view shows.
+void saveNumberedShot(core::ToolWindow* w, const std::vector<QWidget*>& walk, const QString& name) {
+    const QString folder = qEnvironmentVariable("TQ_TAB_ORDER_SHOTS");
+    if (folder.isEmpty()) return;
+    // A run's last exchanges may still hold the window's repaints.
+    w->setUpdatesEnabled(true);
+    QImage shot = w->grab().toImage();
+    QPainter painter(&shot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(11);
+    painter.setFont(font);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        const QPoint at = walk[i]->mapTo(w, QPoint(0, 0));
+        const QRect mark(at.x() - 4, at.y() - 4, 20, 14);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(220, 0, 0));
+        painter.drawRoundedRect(mark, 4, 4);
+        painter.setPen(Qt::white);
+        painter.drawText(mark, Qt::AlignCenter, QString::number(i + 1));
+    }
+    painter.end();
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+    shot.save(QDir(folder).filePath(file + QStringLiteral(".png")));
+}
+
+QString stopLine(const QWidget* c) {
+    return kindOf(c) + QLatin1Char(' ') + apptest::quoted(captionOf(c)) + QLatin1Char(' ') +
+           (c->objectName().isEmpty() ? QStringLiteral("(unnamed)") : c->objectName());
+}
 
 class TabOrder : public ::testing::TestWithParam<WindowCase> {
   protected:
@@ -56,6 +194,7 @@ class TabOrder : public ::testing::TestWithParam<WindowCase> {
     // The walk of Tab from the window itself, once round; checks each step as it goes.
     std::vector<QWidget*> walkRound(core::ToolWindow* w, QMdiSubWindow* frame) {
         const std::vector<QWidget*> inputs = inputsOf(w);
+        const std::set<const QObject*> choices = groupsWithAChoice(inputs);
         std::vector<QWidget*> walk;
         for (std::size_t i = 0; i <= inputs.size(); ++i) {
             pressKey(Qt::Key_Tab);
@@ -72,14 +211,27 @@ class TabOrder : public ::testing::TestWithParam<WindowCase> {
             }
             if (!walk.empty() && f == walk.front()) break;
             EXPECT_TRUE(apptest::inSight(f)) << describe(f) << " got the focus out of sight";
+            if (choices.count(optionGroup(f))) {
+                EXPECT_TRUE(chosen(f)) << "Tab went into a group of options at " << describe(f)
+                                       << ", not at its chosen one";
+            }
             walk.push_back(f);
         }
         std::set<QWidget*> reached(walk.begin(), walk.end());
         EXPECT_EQ(reached.size(), walk.size()) << "Tab reached an input twice in one round";
-        // Read once the round is over: of a group of options, Tab stops at the one that
-        // last had the focus, and the arrows move within the group.
-        for (QWidget* input : inputsOf(w))
+        std::map<const QObject*, int> groupsReached;
+        for (QWidget* f : walk) {
+            if (const QObject* group = optionGroup(f)) ++groupsReached[group];
+        }
+        for (QWidget* input : inputs) {
+            if (const QObject* group = optionGroup(input)) {
+                EXPECT_EQ(groupsReached[group], 1)
+                    << "Tab reaches the group of " << describe(input) << " " << groupsReached[group]
+                    << " times in a round";
+                if (!choices.count(group) || !chosen(input)) continue;
+            }
             EXPECT_TRUE(reached.count(input)) << "Tab never reaches " << describe(input);
+        }
         return walk;
     }
 
@@ -101,27 +253,28 @@ class TabOrder : public ::testing::TestWithParam<WindowCase> {
     shell::MainWindow main{*p.tc.ctx};
 };
 
-TEST_P(TabOrder, TabGoesThroughEveryInputInReadingOrderAndBackWithinTheWindow) {
+TEST_P(TabOrder, TabGoesThroughEveryInputInTheOrderOfItsFileAndBackWithinTheWindow) {
+    std::vector<std::pair<int, apptest::Lines>> boards;
     for (const apptest::Board& board : apptest::kBoards) {
         apptest::useBoard(p, board);
         core::ToolWindow* w = p.open(GetParam());
         ASSERT_NE(w, nullptr);
+        apptest::Lines& lines = boards.emplace_back(board.dllRevision, apptest::Lines{}).second;
+        lines.push_back(QStringLiteral("window ") + apptest::quoted(w->windowTitle()));
         apptest::forEveryView(
             w,
-            [&](const QString&) {
+            [&](const QString& view) {
                 // A tag addressed elsewhere, and what the window's read-only boxes show:
                 // going through a box the user cannot type in reinterprets nothing.
                 p.tc.values().TransponderUID = QStringLiteral("0807060504030201");
                 const std::vector<Shown> shown = readOnlyBoxes(w);
                 QMdiSubWindow* frame = bringForward(w);
                 const std::vector<QWidget*> walk = walkRound(w, frame);
-                for (std::size_t i = 0; i < walk.size(); ++i) {
-                    for (std::size_t j = i + 1; j < walk.size(); ++j) {
-                        EXPECT_FALSE(apptest::readBefore(walk[j], walk[i]))
-                            << describe(walk[j]) << " is read before " << describe(walk[i])
-                            << " but comes after it";
-                    }
-                }
+                lines.push_back(QStringLiteral("== ") + view);
+                saveNumberedShot(w, walk,
+                                 QString::fromStdString(apptest::caseName(GetParam())) +
+                                     QStringLiteral("_%1_%2").arg(board.dllRevision).arg(view));
+                for (const QWidget* stop : walk) lines.push_back(stopLine(stop));
                 // The focus stands on the first again; Shift+Tab goes the same way back.
                 for (std::size_t k = 1; k <= walk.size(); ++k) {
                     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -139,6 +292,68 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInReadingOrderAndBackWithinTheWindow) {
             apptest::forEveryWriteSetUp);
         apptest::closeEveryWindow(p);
     }
+    kTabOrders.hold(QString::fromStdString(apptest::caseName(GetParam())),
+                    apptest::mergeBoards(boards));
+}
+
+// What the window shows where `c` stands.
+QImage looks(core::ToolWindow* w, const QWidget* c) {
+    QCoreApplication::processEvents();
+    w->setUpdatesEnabled(true);
+    return w->grab(QRect(c->mapTo(w, QPoint(0, 0)), c->size())).toImage();
+}
+
+// Whichever control the keyboard brings the focus to shows that it has it, and lies in
+// sight in the window's frame: a list or a log as much as a box or a button, and the
+// options of a group that the arrow keys choose one after the other.
+TEST_P(TabOrder, WhereverTheKeysTakeTheFocusItShowsAndIsInSight) {
+    core::ToolWindow* w = p.open(GetParam());
+    ASSERT_NE(w, nullptr);
+    std::set<QWidget*> seen;
+    apptest::forEveryView(
+        w,
+        [&](const QString&) {
+            bringForward(w);
+            std::vector<QWidget*> round;
+            for (std::size_t i = 0; i <= inputsOf(w).size(); ++i) {
+                pressKey(Qt::Key_Tab);
+                QWidget* f = QApplication::focusWidget();
+                if (!f || f == w || (!round.empty() && f == round.front())) break;
+                round.push_back(f);
+            }
+            for (std::size_t i = 0; i < round.size(); ++i) {
+                QWidget* stop = round[i];
+                if (!seen.insert(stop).second) continue;
+                // From the stop before it, with what it shows without the focus.
+                if (round.size() > 1) {
+                    round[(i + round.size() - 1) % round.size()]->setFocus(Qt::TabFocusReason);
+                } else {
+                    w->setFocus();
+                }
+                const QImage without = looks(w, stop);
+                pressKey(Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), stop);
+                EXPECT_NE(looks(w, stop), without)
+                    << describe(stop) << " shows nothing of the focus it has";
+            }
+            // Through each group of options with the arrows, and back to its choice.
+            for (QWidget* stop : round) {
+                if (!optionGroup(stop)) continue;
+                auto* was = qobject_cast<QAbstractButton*>(stop);
+                stop->setFocus(Qt::TabFocusReason);
+                for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+                    for (int step = 0; step < 4; ++step) {
+                        pressKey(key);
+                        QWidget* f = QApplication::focusWidget();
+                        ASSERT_NE(f, nullptr);
+                        EXPECT_TRUE(apptest::inSight(f))
+                            << "the arrows chose " << describe(f) << " out of sight";
+                    }
+                }
+                if (was->isVisible() && was->isEnabled() && !was->isChecked()) was->click();
+            }
+        },
+        apptest::forEveryWriteSetUp);
 }
 
 // The inputs of the window that are not in `before`.
@@ -206,5 +421,14 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, TabOrder, ::testing::ValuesIn(apptest::bui
                          [](const ::testing::TestParamInfo<WindowCase>& info) {
                              return apptest::caseName(info.param);
                          });
+
+// A file whose window the walk no longer shows is a window gone or renamed.
+TEST(TabOrderFiles, EveryFileHasAWindow) {
+    std::set<QString> names;
+    for (const WindowCase& c : apptest::builtWindows())
+        names.insert(QString::fromStdString(apptest::caseName(c)));
+    for (const QString& file : kTabOrders.windows())
+        EXPECT_TRUE(names.count(file)) << file.toStdString() << ".txt has no window";
+}
 
 }  // namespace

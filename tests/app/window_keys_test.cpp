@@ -1,0 +1,205 @@
+// The keys a desktop user expects of the program's windows: a window that opens takes the
+// keyboard at its first input, so what is typed at once goes there; Ctrl+F4 closes the
+// tool window in front as its close box does, during a run too; a tag line of the ISO15693
+// inventory list is chosen with Space or Enter as a click chooses it; and a window without
+// inputs scrolls in its frame from the keyboard.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <string>
+
+#include "keyboard.hpp"
+#include "loop_bound.hpp"
+#include "reviewed_file.hpp"
+#include "run_pause.hpp"
+#include "sending_buttons.hpp"
+#include "shell/main_window.hpp"
+#include "widgets/hex_entry_box.hpp"
+
+namespace {
+
+using apptest::describe;
+using apptest::pressKey;
+using apptest::WindowCase;
+
+class WindowKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        main.resize(1024, 768);
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+
+    apptest::Program p;
+    shell::MainWindow main{*p.tc.ctx};
+};
+
+// The name of the first stop of the window's "as opened" view in its reviewed Tab order,
+// or an empty name when Tab reaches nothing there.
+QString firstStopOfFile(const WindowCase& c) {
+    QFile file(QStringLiteral(TQ_TAB_ORDERS_DIR "/") +
+               QString::fromStdString(apptest::caseName(c)) + QStringLiteral(".txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const qsizetype at = lines.indexOf(QStringLiteral("== as opened"));
+    if (at < 0 || at + 1 >= lines.size() || lines[at + 1].startsWith(QLatin1String("==")))
+        return {};
+    const QString& line = lines[at + 1];
+    return line.mid(line.lastIndexOf(QLatin1String("\" ")) + 2).section(QLatin1Char(' '), 0, 0);
+}
+
+TEST_F(WindowKeys, EveryWindowOpensWithTheKeyboardOnItsFirstInput) {
+    for (const WindowCase& c : apptest::builtWindows()) {
+        SCOPED_TRACE(apptest::caseName(c));
+        // Another window in front before it opens.
+        if (c.kind != core::WindowKind::Console)
+            p.tc.ctx->windows().show(core::WindowKind::Console);
+        core::ToolWindow* w = p.open(c);
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main.area()->activeSubWindow(), w->outerFrame());
+        QWidget* focus = QApplication::focusWidget();
+        const QString first = firstStopOfFile(c);
+        if (first.isEmpty()) {
+            EXPECT_EQ(focus, w) << "the focus is on " << describe(focus);
+        } else {
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName(), first) << "the focus is on " << describe(focus);
+            EXPECT_TRUE(w->isAncestorOf(focus));
+        }
+        apptest::closeEveryWindow(p);
+    }
+}
+
+TEST_F(WindowKeys, AScriptTypedAsTheScriptToolOpensGoesIntoItsEditor) {
+    core::ToolWindow* w = p.open({core::WindowKind::Script, {}});
+    ASSERT_NE(w, nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("REM, typed at once"));
+    auto* editor = w->findChild<QPlainTextEdit*>(QStringLiteral("rtfScriptLoadFileEdit"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("REM, typed at once"));
+}
+
+TEST_F(WindowKeys, TheAboutBoxAnswersEnterAndSpaceAtOnce) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        core::ToolWindow* w = p.open({core::WindowKind::About, {}});
+        ASSERT_NE(w, nullptr);
+        pressKey(key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.tc.ctx->windows().find(core::WindowKind::About), nullptr)
+            << "the About box is still open after key " << key;
+        apptest::closeEveryWindow(p);
+    }
+}
+
+TEST_F(WindowKeys, CtrlF4ClosesTheToolWindowInFrontAsItsCloseBoxDoes) {
+    for (const WindowCase& c : apptest::builtWindows()) {
+        SCOPED_TRACE(apptest::caseName(c));
+        if (c.kind != core::WindowKind::Console)
+            p.tc.ctx->windows().show(core::WindowKind::Console);
+        core::ToolWindow* w = p.open(c);
+        ASSERT_NE(w, nullptr);
+        pressKey(Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.tc.ctx->windows().find(c.kind), nullptr) << "the window is still open";
+        if (c.kind != core::WindowKind::Console) {
+            EXPECT_NE(p.tc.ctx->windows().find(core::WindowKind::Console), nullptr)
+                << "the window behind closed too";
+        }
+        apptest::closeEveryWindow(p);
+    }
+}
+
+TEST_F(WindowKeys, CtrlF4DuringALoopEndsTheRunAndClosesTheWindow) {
+    core::ToolWindow* w = p.open({core::WindowKind::Iso15693, QStringLiteral("VEL-C")});
+    ASSERT_NE(w, nullptr);
+    QPointer<core::ToolWindow> window(w);
+    w->findChild<QAbstractButton*>(QStringLiteral("chkLoop"))->click();
+    auto* inventory = w->findChild<QAbstractButton*>(QStringLiteral("cmdInventory"));
+    inventory->setFocus(Qt::TabFocusReason);
+    testsupport::LoopBound bound(w, testsupport::LoopBound::kPumpLimit);
+    const bool paused = apptest::atFirstPause(
+        w, [] { pressKey(Qt::Key_Space); }, [] { pressKey(Qt::Key_F4, Qt::ControlModifier); });
+    EXPECT_TRUE(paused);
+    EXPECT_FALSE(bound.tripped()) << "the loop went on after Ctrl+F4";
+    EXPECT_EQ(p.tc.ctx->windows().find(core::WindowKind::Iso15693), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "the closed window was not deleted after its run";
+}
+
+// The ISO15693 window after an Inventory: its list, its Tag box and the row of the
+// simulated tag's line.
+struct Inventoried {
+    QListWidget* list;
+    widgets::HexEntryBox* tag;
+    int line = -1;
+};
+
+Inventoried inventoried(apptest::Program& p) {
+    core::ToolWindow* w = p.open({core::WindowKind::Iso15693, QStringLiteral("VEL-C")});
+    EXPECT_NE(w, nullptr);
+    Inventoried r{w->findChild<QListWidget*>(QStringLiteral("lstTransponderUID")),
+                  w->findChild<widgets::HexEntryBox*>(QStringLiteral("txtTransponderUID"))};
+    w->findChild<QAbstractButton*>(QStringLiteral("cmdInventory"))->click();
+    for (int row = 0; row < r.list->count(); ++row) {
+        if (r.list->item(row)->text().contains(QLatin1String("E002030405060708"))) r.line = row;
+    }
+    EXPECT_GE(r.line, 0) << "the inventory listed no tag";
+    return r;
+}
+
+TEST_F(WindowKeys, AnInventoryLineChosenWithSpaceOrEnterIsTakenAsAClickTakesIt) {
+    // What a click on the tag's line takes.
+    Inventoried clicked = inventoried(p);
+    ASSERT_GE(clicked.line, 0);
+    const QRect line = clicked.list->visualItemRect(clicked.list->item(clicked.line));
+    QTest::mouseClick(clicked.list->viewport(), Qt::LeftButton, {}, line.center());
+    const QString box = clicked.tag->text();
+    const QString uid = p.tc.values().TransponderUID;
+    EXPECT_TRUE(box.contains(QLatin1String("E002030405060708")));
+    apptest::closeEveryWindow(p);
+
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        Inventoried r = inventoried(p);
+        ASSERT_GE(r.line, 0);
+        // Down the list from the keyboard to the tag's line.
+        r.list->setFocus(Qt::TabFocusReason);
+        while (r.list->currentRow() < r.line) pressKey(Qt::Key_Down);
+        ASSERT_EQ(r.list->currentRow(), r.line);
+        EXPECT_NE(r.tag->text(), box) << "the line was taken before the key";
+        pressKey(key);
+        EXPECT_EQ(r.tag->text(), box);
+        EXPECT_EQ(p.tc.values().TransponderUID, uid);
+        apptest::closeEveryWindow(p);
+    }
+}
+
+TEST_F(WindowKeys, ScriptHelpScrollsToItsExampleFromTheKeyboard) {
+    core::ToolWindow* w = p.open({core::WindowKind::ScriptHelp, {}});
+    ASSERT_NE(w, nullptr);
+    const QList<QLabel*> lastLine =
+        w->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^lblHelpScriptExample_")));
+    ASSERT_FALSE(lastLine.isEmpty());
+    QLabel* last = lastLine.front();
+    for (QLabel* l : lastLine) {
+        if (l->y() > last->y()) last = l;
+    }
+    ASSERT_FALSE(apptest::inSight(last)) << "the example shows whole without scrolling";
+    for (int i = 0; i < 20 && !apptest::inSight(last); ++i) pressKey(Qt::Key_PageDown);
+    EXPECT_TRUE(apptest::inSight(last)) << "no key brings the example into sight";
+}
+
+}  // namespace
