@@ -351,6 +351,7 @@ bool HexEntryBox::acceptsPasted(QChar c) const {
     // A frame copied from a log or a datasheet has blanks or tabs between its bytes; they
     // go when the box is left.
     if (kind_ == Kind::RawFrame && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) return true;
+    if (pastedBlanks_ && c == QLatin1Char(' ')) return true;
     return !isEditingKey(c) && accepts(c);
 }
 
