@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace core {
 class AppContext;
@@ -89,6 +91,11 @@ class HexEntryBox : public QLineEdit {
     // always means "would not be sent". Its text is kept as it stands when it is left.
     void setRefusedWhen(std::function<bool(const QString&)> refused);
 
+    // For an address box that judges addresses by a highest block of its own, not by the
+    // program-wide `AddressMask` of the product chosen last: an address past `highest`
+    // shows red and stays as typed. A negative `highest` takes every address.
+    void setHighestAddress(std::int32_t highest) { highestAddress_ = highest; }
+
     // For a box whose command takes the blanks out of its text itself: a paste, a drop or
     // an input method may bring blanks between the bytes, as a text copied from a log has
     // them. A typed blank is still refused.
@@ -115,6 +122,7 @@ class HexEntryBox : public QLineEdit {
   private:
     bool accepts(QChar c) const;
     bool acceptsPasted(QChar c) const;
+    std::int32_t highestAddress() const;
     bool textOfKind(const QString& text) const;
     void setRed(bool red);
     void colourUpdate(bool red);
@@ -129,6 +137,7 @@ class HexEntryBox : public QLineEdit {
     QPointer<QAbstractButton> sendButton_;
     std::function<bool(const QString&)> refusedWhen_;
     QString openingText_;  // empty once the user has changed the box's text
+    std::optional<std::int32_t> highestAddress_;
     bool pastedBlanks_ = false;
 };
 
