@@ -36,7 +36,9 @@ void rawCommand(const std::uint8_t* data, std::size_t size) {
     bytes.remove(QLatin1Char(' '));
     switch (command.verdict) {
         case boardtools::RawCommand::Verdict::Send:
-            // Exactly what was typed, blanks dropped, behind the transceiver's prefix.
+            // Exactly what was typed, blanks dropped, behind the transceiver's prefix; the
+            // text as typed was even, blanks counted.
+            check(typed.size() % 2 == 0);
             check(command.refusal().isEmpty());
             check(command.request == "01" + bytes.toStdString());
             check(transceiver::isHexText(command.request) && command.request.size() % 2 == 0);
@@ -45,8 +47,9 @@ void rawCommand(const std::uint8_t* data, std::size_t size) {
             check(bytes.isEmpty() && command.request.empty() && !command.refusal().isEmpty());
             break;
         case boardtools::RawCommand::Verdict::BadFormat:
-            check(!bytes.isEmpty() && command.request.empty() && !command.refusal().isEmpty());
-            check(bytes.size() % 2 != 0 || !transceiver::isHexText(transceiver::toLatin1(bytes)) ||
+            check(!typed.isEmpty() && command.request.empty() && !command.refusal().isEmpty());
+            check(typed.size() % 2 != 0 || bytes.size() % 2 != 0 ||
+                  !transceiver::isHexText(transceiver::toLatin1(bytes)) ||
                   bytes != QString::fromLatin1(transceiver::toLatin1(bytes)));
             break;
     }

@@ -8,8 +8,7 @@
 namespace {
 
 // What a found product must give, worked out here on its own in 64 bits: SOLA-A and
-// SOLT-A hold 64 bytes but address the four-byte blocks of their density; any other
-// product holds its density and addresses its pages.
+// SOLT-A hold 64 bytes, any other product its density; each addresses its pages.
 void checkGeometry(const core::Product& p, const core::MemoryGeometry& g) {
     using fuzzsupport::check;
     // A density that gives no memory, or no page, is refused, never found.
@@ -19,17 +18,15 @@ void checkGeometry(const core::Product& p, const core::MemoryGeometry& g) {
     check(g.BlockSizeBytes == 4);
     const bool small =
         p.Reference == QLatin1String("SOLA-A") || p.Reference == QLatin1String("SOLT-A");
-    // A page larger than the memory it divides is refused too; the small tags' pages
-    // divide nothing, their blocks being four bytes. Whatever is found has a block.
-    check(small || p.PageSize <= densityBytes);
+    const std::int64_t memory = small ? 64 : densityBytes;
+    check(g.MemorySizeBytes == memory);
+    // A page larger than the memory it divides is refused too: whatever is found has a
+    // block.
+    check(p.PageSize <= memory);
     check(g.AddressMask >= 0);
-    if (small) {
-        check(g.MemorySizeBytes == 64);
-        check(g.AddressMask == densityBytes / 4 - 1);
-    } else {
-        check(g.MemorySizeBytes == densityBytes);
-        check(g.AddressMask == densityBytes / p.PageSize - 1);
-    }
+    check(g.AddressMask == memory / p.PageSize - 1);
+    // The blocks of the density, by which the ISO14443-B window judges a typed address.
+    check(core::densityBlockMask(p) == densityBytes / 4 - 1);
 }
 
 }  // namespace

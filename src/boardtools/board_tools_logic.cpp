@@ -101,16 +101,24 @@ QString RawCommand::refusal() const {
 }
 
 RawCommand checkRawCommand(const QString& typed) {
+    RawCommand out;
+    if (typed.isEmpty()) return out;
+    // The length is the text's as it stands, blanks included: "01 00 " is sent, "01 00"
+    // is not.
+    out.verdict = RawCommand::Verdict::BadFormat;
+    if (typed.size() % 2 != 0) return out;
     QString bytes = typed;
     bytes.remove(QLatin1Char(' '));
-    RawCommand out;
-    if (bytes.isEmpty()) return out;
-    bool hex = bytes.size() % 2 == 0;
-    for (qsizetype i = 0; hex && i < bytes.size(); ++i) hex = hexDigitValue(bytes[i]) >= 0;
-    if (!hex) {
-        out.verdict = RawCommand::Verdict::BadFormat;
+    // Blanks alone hold no command; "01" alone would go to the transceiver.
+    if (bytes.isEmpty()) {
+        out.verdict = RawCommand::Verdict::Empty;
         return out;
     }
+    // "01 0" is even, its digits are not: half a byte never goes out, nor anything that is
+    // not a hex digit.
+    bool hex = bytes.size() % 2 == 0;
+    for (qsizetype i = 0; hex && i < bytes.size(); ++i) hex = hexDigitValue(bytes[i]) >= 0;
+    if (!hex) return out;
     out.verdict = RawCommand::Verdict::Send;
     out.request = transceiver::transceiverRequest(bytes.toStdString());
     return out;

@@ -37,9 +37,9 @@ QString registerLogEntry(const QDateTime& when, const QString& gain, const QStri
 inline constexpr char kNoRequestText[] = "Command not sent = no request found";
 inline constexpr char kFormatProblemText[] = "Command not sent = request format problem";
 
-// A typed raw command, checked before anything is sent. Blanks are only there for the
-// user's eye, so they are dropped before the length and the digits are judged: "01 00"
-// is the two-byte command 0100.
+// A typed or pasted raw command, checked before anything is sent. Its length counts its
+// blanks and must be even; the blanks then go, and what is left must be whole bytes of
+// hex digits: "01 00 " is the two-byte command 0100, "01 00" is refused as odd.
 struct RawCommand {
     enum class Verdict { Send, Empty, BadFormat };
     Verdict verdict = Verdict::Empty;

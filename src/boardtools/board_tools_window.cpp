@@ -269,7 +269,9 @@ void BoardToolsWindow::build() {
     txtAnyKvCmdRequest_ =
         new widgets::HexEntryBox(ctx(), widgets::HexEntryBox::Kind::Request, fraTools_);
     place(txtAnyKvCmdRequest_, "txtAnyKVCmdRequest", 2940, kRawCommandTop + 30, 3060, kBoxHeight);
-    // Red is what the Send button would refuse: blanks pasted between the bytes are not.
+    // A command copied from a log comes with blanks between its bytes; the Send button
+    // takes them out. Red is what it would refuse.
+    txtAnyKvCmdRequest_->takePastedBlanks();
     txtAnyKvCmdRequest_->setRefusedWhen([](const QString& text) {
         return boardtools::checkRawCommand(text).verdict != boardtools::RawCommand::Verdict::Send;
     });

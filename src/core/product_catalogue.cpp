@@ -143,25 +143,30 @@ std::optional<MemoryGeometry> memoryGeometry(const Product& p, QString* problem)
     }
     MemoryGeometry g;
     g.BlockSizeBytes = 4;
-    if (p.Reference == QLatin1String("SOLA-A") || p.Reference == QLatin1String("SOLT-A")) {
-        // Their 64 bytes set the width of the address boxes, but the blocks they address
-        // are the four-byte blocks of their density: a mask of 64 bytes would refuse
-        // "7F" of a 4-kbit record (or, masking, turn it into block 0F).
-        g.MemorySizeBytes = 64;
-        g.AddressMask = densityBytes / g.BlockSizeBytes - 1;
-    } else {
-        // A page larger than the whole memory leaves not one block: the highest block
-        // address would be -1, shown as FF in the address boxes and read as block 0.
-        if (p.PageSize > densityBytes) {
-            return fail(QStringLiteral("the PageSize of \"%1\" is %2 bytes, more than the %3 "
-                                       "bytes of its Density of %4 kbit; it must be %3 or less.")
-                            .arg(piece(p.Reference), QString::number(p.PageSize),
-                                 QString::number(densityBytes), QString::number(p.Density)));
-        }
-        g.MemorySizeBytes = densityBytes;
-        g.AddressMask = g.MemorySizeBytes / p.PageSize - 1;
+    // SOLA-A and SOLT-A hold 64 bytes whatever their density says.
+    const bool smallMemoryTag =
+        p.Reference == QLatin1String("SOLA-A") || p.Reference == QLatin1String("SOLT-A");
+    g.MemorySizeBytes = smallMemoryTag ? 64 : densityBytes;
+    // A page larger than the whole memory leaves not one block: the highest block address
+    // would be -1, shown as FF in the address boxes and read as block 0.
+    if (p.PageSize > g.MemorySizeBytes) {
+        const QString memory = smallMemoryTag
+                                   ? QStringLiteral("its memory")
+                                   : QStringLiteral("its Density of %1 kbit").arg(p.Density);
+        return fail(QStringLiteral("the PageSize of \"%1\" is %2 bytes, more than the %3 "
+                                   "bytes of %4; it must be %3 or less.")
+                        .arg(piece(p.Reference), QString::number(p.PageSize),
+                             QString::number(g.MemorySizeBytes), memory));
     }
+    g.AddressMask = g.MemorySizeBytes / p.PageSize - 1;
     return g;
+}
+
+std::int32_t densityBlockMask(const Product& p) {
+    if (p.Density <= 0) return -1;
+    const qint64 blocks = static_cast<qint64>(p.Density) * 1024 / 8 / 4;
+    return static_cast<std::int32_t>(
+        std::min<qint64>(blocks - 1, std::numeric_limits<std::int32_t>::max()));
 }
 
 ProductLookup findProduct(const QByteArray& content, const QString& key) {

@@ -46,6 +46,11 @@ ProductLookup findProduct(const QByteArray& content, const QString& key);
 // page larger than the memory it divides).
 std::optional<MemoryGeometry> memoryGeometry(const Product& product, QString* problem = nullptr);
 
+// The highest four-byte block of the product's density (Density kbit in blocks of four
+// bytes, less one), whatever the memory the geometry gives it: SOLA-A and SOLT-A hold 64
+// bytes of a larger density. -1, no block to judge by, for a density of 0 or less.
+std::int32_t densityBlockMask(const Product& product);
+
 // The look-up key of a menu caption: the caption up to its first blank.
 QString productKey(const QString& caption);
 

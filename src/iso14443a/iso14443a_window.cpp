@@ -66,10 +66,13 @@ const QString kAnyFrameBoxName = QStringLiteral("Send any frame");
 // tag's answer to its SELECT decides.
 QString collisionNote(int level, const QString& answer,
                       const transceiver::AnticollisionAnswer& cascade) {
-    // On a line of its own, under the first: the log box does not wrap.
+    // On lines of their own, under the first: the log box does not wrap. The ANTICOL
+    // buttons always send NVB 20, so a frame of the user's own is the way on here.
     const QString resolve = QStringLiteral(
-        "\r\n\t\t\tThe tags must be resolved one by one (ANTICOL with an NVB or "
-        "\"Send any frame\").");
+        "\r\n\t\t\tTo reach one tag: leave it alone on the antenna, or send your own "
+        "ANTICOL with \"Send any frame\":"
+        "\r\n\t\t\tSEL code, NVB, the UID bits up to the colliding one (set it 0 or 1), "
+        "then the flag byte 0n, n the bits of the last byte.");
     const transceiver::ResponseStatus status = transceiver::responseStatusOf(toLatin1(answer));
     if (status.present && status.collision()) {
         return QStringLiteral(

@@ -53,8 +53,11 @@ BlockRangePanel::BlockRangePanel(core::AppContext& ctx, const widgets::WindowBui
     stop_->hide();
 }
 
-void BlockRangePanel::setUp(int width, std::int32_t highestBlock) {
-    for (widgets::HexEntryBox* box : address_) box->setMaxLength(width);
+void BlockRangePanel::setUp(int width, std::int32_t highestBlock, std::int32_t densityMask) {
+    for (widgets::HexEntryBox* box : address_) {
+        box->setMaxLength(width);
+        box->setHighestAddress(densityMask);
+    }
     address_[0]->setText(QString(width, QLatin1Char('0')));
     address_[1]->setText(transceiver::HexPad(highestBlock, width));
 }

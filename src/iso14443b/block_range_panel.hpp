@@ -25,8 +25,10 @@ class BlockRangePanel : public QWidget {
   public:
     BlockRangePanel(core::AppContext& ctx, const widgets::WindowBuilder& b, QWidget* parent);
 
-    // At load: boxes of `width` digits, "from" all zeros, "to" the highest block.
-    void setUp(int width, std::int32_t highestBlock);
+    // At load: boxes of `width` digits, "from" all zeros, "to" the highest block. A typed
+    // address is judged by the four-byte blocks of the product's density, `densityMask`
+    // their highest: the memory a product holds may be smaller than its density.
+    void setUp(int width, std::int32_t highestBlock, std::int32_t densityMask);
     QString fromText() const;
     QString toText() const;
     // The boxes after a read: the range read, at the boxes' width.

@@ -9,6 +9,7 @@
 #include "core/app_context.hpp"
 #include "core/busy_pointer.hpp"
 #include "core/hex_checks.hpp"
+#include "core/product_catalogue.hpp"
 #include "core/reconnect.hpp"
 #include "core/run_guard.hpp"
 #include "iso14443b/answers.hpp"
@@ -141,7 +142,8 @@ void Iso14443bWindow::load() {
     view_->hide();
     pageWrite_->hide();
     v.ReadViewTopLine = 1;
-    blockRange_->setUp(addressWidth(v.MemorySizeBytes), v.AddressMask);
+    blockRange_->setUp(addressWidth(v.MemorySizeBytes), v.AddressMask,
+                       core::densityBlockMask(v.SelectedProduct));
 
     core::RunScope run(*this);
     if (!run.started()) return;

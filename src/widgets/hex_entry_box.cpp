@@ -351,7 +351,14 @@ bool HexEntryBox::acceptsPasted(QChar c) const {
     // A frame copied from a log or a datasheet has blanks or tabs between its bytes; they
     // go when the box is left.
     if (kind_ == Kind::RawFrame && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) return true;
+    if (pastedBlanks_ && c == QLatin1Char(' ')) return true;
     return !isEditingKey(c) && accepts(c);
+}
+
+std::int32_t HexEntryBox::highestAddress() const {
+    if (highestAddress_) return *highestAddress_;
+    const core::ProgramValues& values = ctx_.values;
+    return values.MemorySizeBytes > 0 ? std::max(values.AddressMask, 0) : -1;
 }
 
 bool HexEntryBox::textOfKind(const QString& text) const {
@@ -501,13 +508,13 @@ bool HexEntryBox::commit() {
                 setText(QString(width, QLatin1Char('0')));
                 break;
             }
-            // A block of the product chosen last, whose highest block is `AddressMask`.
-            // An address past it is refused as it stands: masked, it would name another
-            // block (a one-time-programmable page, say) and a Write would go there.
+            // A block of the product chosen last, whose highest block is `AddressMask`
+            // unless the window gave the box its own. An address past it is refused as it
+            // stands: masked, it would name another block (a one-time-programmable page,
+            // say) and a Write would go there.
             const quint32 v = typedValue(t);
-            const core::ProgramValues& values = ctx_.values;
-            if (values.MemorySizeBytes > 0 &&
-                v > static_cast<quint32>(std::max(values.AddressMask, 0))) {
+            if (const std::int32_t highest = highestAddress();
+                highest >= 0 && v > static_cast<quint32>(highest)) {
                 badText_ = true;
                 setRed(true);
                 emit committed();

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace core {
 class AppContext;
@@ -48,8 +50,9 @@ void focusAtFirstCharacter(QLineEdit* box);
 // An entry box for bytes typed as hex text. Its kind decides which keys it takes and
 // how its text is rewritten when the user leaves it. Text that arrives without the key
 // filter (a window's own writes) and is not of the box's kind shows red and is not used;
-// pasted text is held to the key filter and the length (`refuseTextThatDoesNotFit`),
-// except in the UID box, which takes pasted text as it comes.
+// pasted text is held to the key filter and the length (`refuseTextThatDoesNotFit`). Only
+// the UID box takes pasted text as it comes; a raw frame, and a box whose command takes
+// blanks out (`takePastedBlanks`), take the blanks between the bytes of a paste too.
 class HexEntryBox : public QLineEdit {
     Q_OBJECT
   public:
@@ -88,6 +91,16 @@ class HexEntryBox : public QLineEdit {
     // always means "would not be sent". Its text is kept as it stands when it is left.
     void setRefusedWhen(std::function<bool(const QString&)> refused);
 
+    // For an address box that judges addresses by a highest block of its own, not by the
+    // program-wide `AddressMask` of the product chosen last: an address past `highest`
+    // shows red and stays as typed. A negative `highest` takes every address.
+    void setHighestAddress(std::int32_t highest) { highestAddress_ = highest; }
+
+    // For a box whose command takes the blanks out of its text itself: a paste, a drop or
+    // an input method may bring blanks between the bytes, as a text copied from a log has
+    // them. A typed blank is still refused.
+    void takePastedBlanks() { pastedBlanks_ = true; }
+
     // Whether the box can hold `text` as it would stand after an edit: within its length,
     // and a raw frame, without its blanks, no longer than the longest request.
     bool takes(const QString& text) const;
@@ -109,6 +122,7 @@ class HexEntryBox : public QLineEdit {
   private:
     bool accepts(QChar c) const;
     bool acceptsPasted(QChar c) const;
+    std::int32_t highestAddress() const;
     bool textOfKind(const QString& text) const;
     void setRed(bool red);
     void colourUpdate(bool red);
@@ -123,6 +137,8 @@ class HexEntryBox : public QLineEdit {
     QPointer<QAbstractButton> sendButton_;
     std::function<bool(const QString&)> refusedWhen_;
     QString openingText_;  // empty once the user has changed the box's text
+    std::optional<std::int32_t> highestAddress_;
+    bool pastedBlanks_ = false;
 };
 
 }  // namespace widgets

@@ -306,9 +306,10 @@ TEST(EntryBoxLength, AnAddressBoxIsAsWideAsItsProductsMemoryAlsoALargerOneThanSh
 // What a box takes typed: the digits of its kind, or any character (no key filter).
 enum class Keys { Hex, Decimal, Bit, Any };
 // What a paste may hold besides: the blanks and tabs between the bytes of a frame copied
-// from a log, which go when the box is left; anything, for the ISO15693 tag box, whose
-// leave rule judges pasted text as it comes.
-enum class Pasted { AsTyped, FrameBlanks, Anything };
+// from a log, which go when the box is left; the blanks of a raw command, which its Send
+// takes out; anything, for the ISO15693 tag box, whose leave rule judges pasted text as it
+// comes.
+enum class Pasted { AsTyped, FrameBlanks, Blanks, Anything };
 
 struct BoxKeys {
     Keys keys = Keys::Hex;
@@ -328,6 +329,7 @@ BoxKeys keysOf(const QString& name) {
         {"txtUIDforSelect123", {Keys::Any, Pasted::Anything}},
         {"txtISO14443A_Anticol_Arg", {Keys::Any, Pasted::Anything}},
         {"txtTransponderUID", {Keys::Hex, Pasted::Anything}},
+        {"txtAnyKVCmdRequest", {Keys::Hex, Pasted::Blanks}},
         {"txt_ISO15693_AnyFrame", {Keys::Hex, Pasted::FrameBlanks}},
         {"txt_ISO14443A_AnyFrame", {Keys::Hex, Pasted::FrameBlanks}},
         {"txt_ISO14443B_AnyFrame", {Keys::Hex, Pasted::FrameBlanks}},
@@ -357,6 +359,9 @@ bool takesPasted(const BoxKeys& k, QChar c) {
             return true;
         case Pasted::FrameBlanks:
             if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) return true;
+            break;
+        case Pasted::Blanks:
+            if (c == QLatin1Char(' ')) return true;
             break;
         case Pasted::AsTyped:
             break;

@@ -82,16 +82,25 @@ TEST(BoardToolsGain, RegisterWriteAndItsLogEntry) {
                              "09046801013F\r\n\t\t<<< 0000"));
 }
 
-TEST(BoardToolsRawCommand, BlanksGoBeforeLengthAndDigitsAreJudged) {
+// The length counts the blanks; then they go, and what is left must be whole bytes.
+TEST(BoardToolsRawCommand, TheLengthCountsTheBlanksThenTheBytesGoWithoutThem) {
     using V = RawCommand::Verdict;
     struct Case {
         const char* typed;
         V verdict;
         const char* request;
     } cases[] = {
-        {"", V::Empty, ""},          {"    ", V::Empty, ""},        {"010", V::BadFormat, ""},
-        {"0100", V::Send, "010100"}, {"01 00 ", V::Send, "010100"}, {"01 00", V::Send, "010100"},
-        {"01 0", V::BadFormat, ""},  {"0G", V::BadFormat, ""},      {"01\t00", V::BadFormat, ""},
+        {"", V::Empty, ""},
+        {"    ", V::Empty, ""},
+        {"   ", V::BadFormat, ""},
+        {"010", V::BadFormat, ""},
+        {"0100", V::Send, "010100"},
+        {"01 00 ", V::Send, "010100"},
+        {" 0100 ", V::Send, "010100"},
+        {"01 00", V::BadFormat, ""},
+        {"01 0", V::BadFormat, ""},
+        {"0G", V::BadFormat, ""},
+        {"01\t00", V::BadFormat, ""},
         {"0a0b", V::Send, "010a0b"},
     };
     for (const Case& c : cases) {

@@ -377,8 +377,9 @@ TEST_F(BoardToolsTest, RawCommandIsCheckedBeforeItIsSent) {
         {"", nullptr, "TQ73RNDll_KVCmd, \r\n\t\t<<< Command not sent = no request found"},
         {"010", nullptr, "TQ73RNDll_KVCmd, \r\n\t\t<<< Command not sent = request format problem"},
         {"0100", "010100", "TQ73RNDll_KVCmd, 010100\r\n\t\t<<< 0000"},
-        {"01 00", "010100", "TQ73RNDll_KVCmd, 010100\r\n\t\t<<< 0000"},
         {"01 00 ", "010100", "TQ73RNDll_KVCmd, 010100\r\n\t\t<<< 0000"},
+        {"01 00", nullptr,
+         "TQ73RNDll_KVCmd, \r\n\t\t<<< Command not sent = request format problem"},
         {"01 0X", nullptr,
          "TQ73RNDll_KVCmd, \r\n\t\t<<< Command not sent = request format problem"},
     };

@@ -22,7 +22,7 @@ constexpr char kCatalogue[] =
     "\"VEL-C\",2,4,1,1,\"0\",0\r\n"
     "\"VEL-D\",3,4,1,1,\"0\",0\r\n"
     "\"SOLA-A\",999,4,1,1,\"0\",0\r\n"
-    "\"SOLT-A\",1,256,1,1,\"0\",0\r\n"
+    "\"SOLT-A\",1,8,1,1,\"0\",0\r\n"
     "\"ISO14443-B\",2,4,1,1,\"0\",0\r\n"
     "\"TOPAZ\",1,8,1,1,\"T\",5\r\n"
     "\"ISO18092\",1,128,1,1,\"0\",0\r\n"
@@ -95,30 +95,30 @@ TEST_F(SelectionFixture, LookupRulesAndGeometry) {
         const char* caption;
         const char* reference;
         int density, pageSize, memory, mask;
+        int densityMask;  // the highest four-byte block of the density
         core::WindowKind window;
         const char* title;
     };
     const Case cases[] = {
         // The first of two records with the same reference wins.
-        {"VEL-C", "VEL-C", 2, 4, 256, 63, core::WindowKind::Iso15693,
+        {"VEL-C", "VEL-C", 2, 4, 256, 63, 63, core::WindowKind::Iso15693,
          "   ISO15693  user interface  VEL-C"},
-        {"VEL-D", "VEL-D", 3, 4, 384, 95, core::WindowKind::Iso15693,
+        {"VEL-D", "VEL-D", 3, 4, 384, 95, 95, core::WindowKind::Iso15693,
          "   ISO15693  user interface  VEL-D"},
-        // SOLA-A and SOLT-A: 64 bytes whatever their density says (the address boxes'
-        // width), but they address the four-byte blocks of their density, so a page larger
-        // than their memory takes no block away.
-        {"SOLA-A", "SOLA-A", 999, 4, 64, 31967, core::WindowKind::Iso14443B,
+        // SOLA-A and SOLT-A: 64 bytes whatever their density says, in blocks of their
+        // page size; the density still has its own blocks.
+        {"SOLA-A", "SOLA-A", 999, 4, 64, 15, 31967, core::WindowKind::Iso14443B,
          "   ISO14443-B  user interface  SOLA-A"},
-        {"SOLT-A", "SOLT-A", 1, 256, 64, 31, core::WindowKind::Iso14443B,
+        {"SOLT-A", "SOLT-A", 1, 8, 64, 7, 31, core::WindowKind::Iso14443B,
          "   ISO14443-B  user interface  SOLT-A"},
         // A menu caption is looked up by its first word.
-        {"ISO14443-B Cards commands", "ISO14443-B", 2, 4, 256, 63, core::WindowKind::Iso14443B,
+        {"ISO14443-B Cards commands", "ISO14443-B", 2, 4, 256, 63, 63, core::WindowKind::Iso14443B,
          "   ISO14443-B  user interface  ISO14443-B"},
         // One page as large as the whole memory: one block, block 0.
-        {"ISO18092", "ISO18092", 1, 128, 128, 0, core::WindowKind::Iso18092,
+        {"ISO18092", "ISO18092", 1, 128, 128, 0, 31, core::WindowKind::Iso18092,
          "   ISO18092  user interface  ISO18092"},
         // Last: its TestMode and Address are checked below.
-        {"TOPAZ", "TOPAZ", 1, 8, 128, 15, core::WindowKind::Iso14443A,
+        {"TOPAZ", "TOPAZ", 1, 8, 128, 15, 31, core::WindowKind::Iso14443A,
          "   ISO14443-A  user interface  TOPAZ"},
     };
     for (const Case& c : cases) {
@@ -130,6 +130,7 @@ TEST_F(SelectionFixture, LookupRulesAndGeometry) {
         EXPECT_EQ(v.SelectedProduct.PageSize, c.pageSize);
         EXPECT_EQ(v.MemorySizeBytes, c.memory);
         EXPECT_EQ(v.AddressMask, c.mask);
+        EXPECT_EQ(core::densityBlockMask(v.SelectedProduct), c.densityMask);
         core::ToolWindow* w = t.ctx->windows().find(c.window);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), QLatin1String(c.title));
@@ -158,7 +159,7 @@ TEST_F(SelectionFixture, UnusableSelectionChangesNothing) {
         {"short last record", "VEL-C", QByteArray("h\n\"VEL-D\",2,4,1,1,\"0\",0\n\"VEL-C\",2,4\n"),
          "File 'TQ73RN_products.ini': the last record (\"VEL-C\") has 3 of its 7 items."},
         // A density that gives no memory would give no block either: an address mask of -1
-        // masks nothing, whatever the product (SOLT-A takes its mask from its density too).
+        // masks nothing, whatever the product (SOLT-A's address boxes judge by its density).
         {"density 0", "VEL-C", QByteArray("h\n\"VEL-C\",0,4,1,1,\"0\",0\n"),
          "File 'TQ73RN_products.ini': the Density of \"VEL-C\" is 0 kbit; it must be 1 or more."},
         {"density 0 of a small memory tag", "SOLT-A", QByteArray("h\n\"SOLT-A\",0,4,1,1,\"0\",0\n"),
@@ -171,6 +172,10 @@ TEST_F(SelectionFixture, UnusableSelectionChangesNothing) {
         {"page larger than the memory", "VEL-C", QByteArray("h\n\"VEL-C\",1,256,1,1,\"0\",0\n"),
          "File 'TQ73RN_products.ini': the PageSize of \"VEL-C\" is 256 bytes, more than the "
          "128 bytes of its Density of 1 kbit; it must be 128 or less."},
+        {"page larger than a small memory tag's 64 bytes", "SOLT-A",
+         QByteArray("h\n\"SOLT-A\",4,128,1,1,\"0\",0\n"),
+         "File 'TQ73RN_products.ini': the PageSize of \"SOLT-A\" is 128 bytes, more than the "
+         "64 bytes of its memory; it must be 64 or less."},
         {"density overflow", "VEL-C", QByteArray("h\n\"VEL-C\",2097152,4,1,1,\"0\",0\n"),
          "File 'TQ73RN_products.ini': the Density of \"VEL-C\" (2097152 kbit) is not a memory "
          "size the program can use."},
@@ -485,10 +490,12 @@ TEST(ProductsFileReader, MemoryGeometryOfARecord) {
         {"VEL-C", -1, 4, std::nullopt},
         {"VEL-C", 2, 0, std::nullopt},
         {"VEL-C", 2, -4, std::nullopt},
-        // The small memory tags: 64 bytes, their blocks those of their density.
-        {"SOLA-A", 4, 4, MemoryGeometry{64, 4, 127}},
-        {"SOLT-A", 4, 4, MemoryGeometry{64, 4, 127}},
-        {"SOLT-A", 2, 256, MemoryGeometry{64, 4, 63}},
+        // The small memory tags: 64 bytes whatever their density, in blocks of their page.
+        {"SOLA-A", 4, 4, MemoryGeometry{64, 4, 15}},
+        {"SOLT-A", 4, 4, MemoryGeometry{64, 4, 15}},
+        {"SOLT-A", 4, 8, MemoryGeometry{64, 4, 7}},
+        {"SOLA-A", 999, 64, MemoryGeometry{64, 4, 0}},  // one page: block 0 alone
+        {"SOLT-A", 2, 256, std::nullopt},               // a page past the 64 bytes
         {"sola-a", 4, 4, MemoryGeometry{512, 4, 127}},  // the reference's case counts
         {"SOLA-B", 4, 4, MemoryGeometry{512, 4, 127}},
     };

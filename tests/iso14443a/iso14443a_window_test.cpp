@@ -546,8 +546,10 @@ TEST_F(Iso14443aWindowTest, ProcessStopsAtTheFirstAnswerThatDoesNotLetItGoOn) {
 TEST_F(Iso14443aWindowTest, ProcessStopsAtAnAnticolAnswerNoSingleTagGave) {
     openProduct(kIso14443aProduct);
     const QString resolve = QStringLiteral(
-        "\r\n\t\t\tThe tags must be resolved one by one (ANTICOL with an NVB or "
-        "\"Send any frame\").");
+        "\r\n\t\t\tTo reach one tag: leave it alone on the antenna, or send your own ANTICOL "
+        "with \"Send any frame\":"
+        "\r\n\t\t\tSEL code, NVB, the UID bits up to the colliding one (set it 0 or 1), then "
+        "the flag byte 0n, n the bits of the last byte.");
     const struct {
         std::vector<const char*> answers;
         std::vector<std::string> requests;
@@ -1062,6 +1064,23 @@ TEST_F(Iso14443aOnSimulatedBoard, TwoTagsStopTheProcessAtTheirCollisionWithoutAU
     EXPECT_EQ(ticks("chk_respflag"), 0x88);
     EXPECT_EQ(text("txtAnticolisionProcessUID"), "");
     EXPECT_TRUE(w->windowLogText().contains("ANTICOL 1: collision found at byte 2 bit 2"));
+
+    // What the log advises, done in this window: ANTICOL 1 through "Send any frame", with
+    // NVB 43 (four bytes and three bits), 88 and 04, the three bits up to the colliding
+    // one, and the flag byte 03. Each choice of that bit reaches one tag, which answers
+    // the rest of its part alone.
+    const struct {
+        const char* frame;
+        const char* answer;
+    } choices[] = {{"934388040103", "8006A1B29F080000"}, {"934388040503", "80068D2425080000"}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.frame);
+        type("txt_ISO14443A_AnyFrame", c.frame);
+        journal.clearJournal();
+        click("cmd_ISO14443A_SendFrame");
+        EXPECT_EQ(sentToBoard(), std::vector<std::string>{c.frame});
+        EXPECT_EQ(text("txt_ISO14443A_answer"), c.answer);
+    }
 }
 
 TEST_F(Iso14443aOnSimulatedBoard, SingleStepsWalkTheCascadeOfTheDefaultTag) {

@@ -64,7 +64,7 @@ TEST_F(MemoryViewTest, AddressBoxesTakeTheWidthOfTheMemory) {
         const char* product;
         int width;
         const char* to;
-    } cases[] = {{"SOLA-A", 2, "7F"}, {"SOLT-A", 2, "7F"}, {"SOLA-B", 3, "07F"}};
+    } cases[] = {{"SOLA-A", 2, "0F"}, {"SOLT-A", 2, "0F"}, {"SOLA-B", 3, "07F"}};
     for (const auto& c : cases) {
         d.select(c.product);
         EXPECT_EQ(d.get<QLineEdit>(QStringLiteral("txtUserAddress_0"))->maxLength(), c.width);
@@ -78,21 +78,67 @@ TEST_F(MemoryViewTest, AddressBoxesTakeTheWidthOfTheMemory) {
     EXPECT_FALSE(d.shown(QStringLiteral("fraBlockRange")));
 }
 
+// The range the window opens with is the whole memory of the tag: SOLA-A and SOLT-A hold
+// 16 blocks whatever their density, and each of them reads.
+TEST_F(MemoryViewTest, TheOpeningRangeReadsEveryBlockOfTheTagAndNoMore) {
+    for (const char* product : {"SOLA-A", "SOLT-A"}) {
+        SCOPED_TRACE(product);
+        open(product);
+        d.click(QStringLiteral("cmd_ISO14443B_Read"));
+        std::vector<std::string> reads;
+        QStringList shown;
+        for (int block = 0; block < 16; ++block) {
+            reads.push_back(
+                QStringLiteral("08%1").arg(block, 2, 16, QLatin1Char('0')).toUpper().toStdString());
+            shown << QStringLiteral("%1   ").arg(block, 4, 16, QLatin1Char('0')).toUpper() +
+                         freshBlock(block);
+        }
+        EXPECT_EQ(b.sent(), reads);
+        EXPECT_EQ(lines(), shown);
+        EXPECT_EQ(d.box(QStringLiteral("txtUserAddress_0")), "00");
+        EXPECT_EQ(d.box(QStringLiteral("txtUserAddress_1")), "0F");
+    }
+}
+
 TEST_F(MemoryViewTest, ARangeReadWrapsAfterTheHighestBlock) {
-    open("SOLA-B");
-    range("7E", "2");
-    d.click(QStringLiteral("cmd_ISO14443B_Read"));
-    EXPECT_EQ(b.sent(), (std::vector<std::string>{"087E", "087F", "0800", "0801", "0802"}));
-    EXPECT_EQ(lines(), (QStringList{"007E   " + freshBlock(126), "007F   " + freshBlock(127),
-                                    "0000   " + freshBlock(0), "0001   " + freshBlock(1),
-                                    "0002   " + freshBlock(2)}));
-    EXPECT_EQ(d.box(QStringLiteral("txtUserAddress_0")), "07E");
-    EXPECT_EQ(d.box(QStringLiteral("txtUserAddress_1")), "002");
-    EXPECT_TRUE(view()->isEnabled());
-    EXPECT_EQ(tc.values().ReadViewTopLine, 1);
-    EXPECT_EQ(d.log().back().title, "READ");
-    EXPECT_TRUE(commandsOn());
-    EXPECT_FALSE(tc.ui.isBusy());
+    const struct {
+        const char* product;
+        const char* from;
+        std::vector<std::string> sent;
+        QStringList shown;
+        const char* fromShown;
+        const char* toShown;
+    } cases[] = {
+        {"SOLA-A",
+         "E",
+         {"080E", "080F", "0800", "0801", "0802"},
+         {"000E   " + freshBlock(14), "000F   " + freshBlock(15), "0000   " + freshBlock(0),
+          "0001   " + freshBlock(1), "0002   " + freshBlock(2)},
+         "0E",
+         "02"},
+        {"SOLA-B",
+         "7E",
+         {"087E", "087F", "0800", "0801", "0802"},
+         {"007E   " + freshBlock(126), "007F   " + freshBlock(127), "0000   " + freshBlock(0),
+          "0001   " + freshBlock(1), "0002   " + freshBlock(2)},
+         "07E",
+         "002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        open(c.product);
+        range(c.from, "2");
+        d.click(QStringLiteral("cmd_ISO14443B_Read"));
+        EXPECT_EQ(b.sent(), c.sent);
+        EXPECT_EQ(lines(), c.shown);
+        EXPECT_EQ(d.box(QStringLiteral("txtUserAddress_0")), c.fromShown);
+        EXPECT_EQ(d.box(QStringLiteral("txtUserAddress_1")), c.toShown);
+        EXPECT_TRUE(view()->isEnabled());
+        EXPECT_EQ(tc.values().ReadViewTopLine, 1);
+        EXPECT_EQ(d.log().back().title, "READ");
+        EXPECT_TRUE(commandsOn());
+        EXPECT_FALSE(tc.ui.isBusy());
+    }
 }
 
 TEST_F(MemoryViewTest, AnAddressAboveTheMemoryIsRefusedAndALongRangeShowsItsLastSixteenBlocks) {
@@ -117,15 +163,23 @@ TEST_F(MemoryViewTest, AnAddressAboveTheMemoryIsRefusedAndALongRangeShowsItsLast
     EXPECT_EQ(d.box(QStringLiteral("txtUserAddress_0")), "000");
 }
 
-// Every block of the product's density can be typed and read; an address past it stays
-// as typed, red, and is refused at Read.
-TEST_F(MemoryViewTest, AddressBoxesTakeEveryBlockOfTheProductsDensityAndNoMore) {
+// The address boxes take every block of the product's density as typed; an address past
+// it stays as typed, red, and is refused at Read. Read and Write take only the blocks of
+// the memory the product holds: SOLA-A and SOLT-A hold 16 of the 128 blocks of their
+// density, and an address past them is refused at Read rather than masked onto another
+// block.
+TEST_F(MemoryViewTest, AddressBoxesTakeTheBlocksOfTheDensityAndReadTheBlocksOfTheMemory) {
+    enum class Outcome { Read, RefusedAtRead, Red };
     const struct {
         const char* product;
         const char* address;
-        bool taken;
-    } cases[] = {{"SOLA-A", "7F", true},  {"SOLT-A", "7F", true},   {"SOLA-A", "80", false},
-                 {"SOLA-B", "07F", true}, {"SOLA-B", "080", false}, {"SOLA-B", "FFF", false}};
+        Outcome outcome;
+    } cases[] = {
+        {"SOLA-A", "0F", Outcome::Read},          {"SOLA-A", "7F", Outcome::RefusedAtRead},
+        {"SOLT-A", "7F", Outcome::RefusedAtRead}, {"SOLA-A", "80", Outcome::Red},
+        {"SOLA-B", "07F", Outcome::Read},         {"SOLA-B", "080", Outcome::Red},
+        {"SOLA-B", "FFF", Outcome::Red},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.product) + " " + c.address);
         ASSERT_NE(d.select(c.product), nullptr);
@@ -133,16 +187,18 @@ TEST_F(MemoryViewTest, AddressBoxesTakeEveryBlockOfTheProductsDensityAndNoMore) 
         range(c.address, c.address);
         for (const char* box : {"txtUserAddress_0", "txtUserAddress_1"}) {
             EXPECT_EQ(d.box(QLatin1String(box)), QLatin1String(c.address));
-            EXPECT_EQ(d.get<widgets::HexEntryBox>(QLatin1String(box))->showsRed(), !c.taken);
+            EXPECT_EQ(d.get<widgets::HexEntryBox>(QLatin1String(box))->showsRed(),
+                      c.outcome == Outcome::Red);
         }
-        if (!c.taken) tc.ui.expectMessage();
+        const bool read = c.outcome == Outcome::Read;
+        if (!read) tc.ui.expectMessage();
         const std::size_t messages = tc.ui.messages().size();
         d.click(QStringLiteral("cmd_ISO14443B_Read"));
         const std::string block = QString::fromLatin1(c.address).right(2).toStdString();
         EXPECT_EQ(b.sent(),
-                  c.taken ? std::vector<std::string>{"08" + block} : std::vector<std::string>{});
-        ASSERT_EQ(tc.ui.messages().size(), messages + (c.taken ? 0 : 1));
-        if (!c.taken) {
+                  read ? std::vector<std::string>{"08" + block} : std::vector<std::string>{});
+        ASSERT_EQ(tc.ui.messages().size(), messages + (read ? 0 : 1));
+        if (!read) {
             EXPECT_EQ(tc.ui.messages().back().text, core::kInvalidAddressText);
         }
     }
@@ -292,19 +348,31 @@ TEST_F(MemoryViewTest, TheTagWritesSilentlyAndTheReadBackTellsWhetherTheBlockToo
 }
 
 TEST_F(MemoryViewTest, AWriteOverAWrappingRangeWritesEveryBlockInOrder) {
-    open("SOLA-B");
-    range("7E", "2");
-    d.click(QStringLiteral("cmd_ISO14443B_Write"));
-    panel()->writeButton()->click();
-    std::vector<std::string> writes;
-    for (const std::string& r : b.sent()) {
-        if (r.rfind("09", 0) == 0) writes.push_back(r.substr(0, 4));
+    const struct {
+        const char* product;
+        const char* from;
+        std::vector<std::string> writes;
+        const char* first;
+    } cases[] = {
+        {"SOLA-A", "E", {"090E", "090F", "0900", "0901", "0902"}, "000E   "},
+        {"SOLA-B", "7E", {"097E", "097F", "0900", "0901", "0902"}, "007E   "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        open(c.product);
+        range(c.from, "2");
+        d.click(QStringLiteral("cmd_ISO14443B_Write"));
+        panel()->writeButton()->click();
+        std::vector<std::string> writes;
+        for (const std::string& r : b.sent()) {
+            if (r.rfind("09", 0) == 0) writes.push_back(r.substr(0, 4));
+        }
+        EXPECT_EQ(writes, c.writes);
+        const QStringList l = lines();
+        ASSERT_EQ(l.size(), 5);
+        EXPECT_EQ(l.front(), QLatin1String(c.first) + iso14443b::kWriteOkLine);
+        EXPECT_EQ(l.back(), "0002   " + iso14443b::kWriteOkLine);
     }
-    EXPECT_EQ(writes, (std::vector<std::string>{"097E", "097F", "0900", "0901", "0902"}));
-    const QStringList l = lines();
-    ASSERT_EQ(l.size(), 5);
-    EXPECT_EQ(l.front(), "007E   " + iso14443b::kWriteOkLine);
-    EXPECT_EQ(l.back(), "0002   " + iso14443b::kWriteOkLine);
 }
 
 TEST_F(MemoryViewTest, CancelEndsTheWriteAfterTheBlockUnderWay) {
