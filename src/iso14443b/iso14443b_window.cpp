@@ -303,7 +303,9 @@ bool Iso14443bWindow::anticollisionPass(core::RunScope& run) {
     int lastSlot = 0;
     anticollision_->setUid(QString());
     exchange(std::string(transceiver::kSolaResetToInventory), QStringLiteral("RESET TO INVENTORY"));
+    if (run.pumpEnds()) return false;
     exchange(std::string(transceiver::kSolaInitiate), QStringLiteral("INITIATE"));
+    if (run.pumpEnds()) return false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         // The tag of slot 0 answers PCALL16 itself; every other slot has its slot marker.
         const TagAnswer a =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -7,6 +8,26 @@
 #include "core/tool_window.hpp"
 
 namespace apptest {
+
+// The controls that make a window's runs repeat until something ends them: the loop
+// check boxes and the auto-detection's endless loop mode.
+inline constexpr const char* kLoopControls[] = {
+    "chkLoop",
+    "chkUserLoop",
+    "chkReqBWupBLoop",
+    "chkAnticollisionLoop",
+    "chkReqCLoop",
+    "chkLoopOnScript",
+    "optLoopAutoDetectionTool_1",
+};
+
+// Every loop control of `w` the user could switch on, switched on.
+inline void switchLoopsOn(core::ToolWindow* w) {
+    for (const char* name : kLoopControls) {
+        auto* b = w->findChild<QAbstractButton*>(QLatin1String(name));
+        if (b && b->isVisibleTo(w) && b->isEnabled() && !b->isChecked()) b->click();
+    }
+}
 
 // Runs `act` (a click that starts a run of `w`) and, at the first pass of events of that
 // run while it holds the window, calls `atPause` once: where a user's click during the run

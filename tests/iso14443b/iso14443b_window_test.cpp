@@ -528,8 +528,9 @@ TEST_F(Iso14443bScripted, ClosingTheWindowEndsTheLoopAtItsNextPump) {
     QPointer<Iso14443bWindow> w = d.w;
     duringNextPump(d.w, [&] { w->close(); });
     d.click(QStringLiteral("cmd_ISO14443B_Anticollision"));
-    // Ended at the pump after the first slot's call (PCALL16); the window waits for deletion.
-    EXPECT_EQ(r.requestsTo(ReaderFunction::SendReceive).size(), 3u);
+    // Ended at the pump after the pass's first call (RESET TO INVENTORY); the window waits
+    // for deletion.
+    EXPECT_EQ(r.requestsTo(ReaderFunction::SendReceive), std::vector<std::string>{"0C"});
     EXPECT_FALSE(tc.values().AnticollisionLoopEnabled);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
