@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ inline constexpr LibraryPlatform kBuildPlatform =
 enum class CallShape { NoArguments, RequestAndAnswer, AnswerOnly };
 CallShape callShape(ReaderFunction f);
 
+// The library's functions use the standard calling convention of Windows, where the
+// callee clears its arguments; it differs from the compiler's default on 32-bit Windows
+// only.
+#ifdef _WIN32
+#define TQ_LIBRARY_CALL __stdcall
+#else
+#define TQ_LIBRARY_CALL
+#endif
+
+// A library function of each shape, as the build calls it.
+using NoArgumentsCall = std::int32_t(TQ_LIBRARY_CALL*)();
+using RequestAndAnswerCall = std::int32_t(TQ_LIBRARY_CALL*)(char* request, char* answer);
+using AnswerOnlyCall = std::int32_t(TQ_LIBRARY_CALL*)(char* answer);
+
 // The names `f` may be exported under on `platform`, in the order they are looked up. A
 // 32-bit Windows library built with the standard calling convention may carry the
 // decorated name "_name@n" in place of the plain one, n the bytes of its arguments (four
@@ -47,7 +62,15 @@ auto firstExported(ReaderFunction f, LibraryPlatform platform, Lookup lookup)
     return {};
 }
 
-// "TQ73RN.dll" on Windows, "libTQ73RN.so" elsewhere.
-const char* libraryFileName(LibraryPlatform platform);
+// The same, by the names of the system this program is built for: what a loader asks a
+// library file for, so that it names no system of its own.
+template <class Lookup>
+auto firstExported(ReaderFunction f, Lookup lookup) -> decltype(lookup("")) {
+    return firstExported(f, kBuildPlatform, lookup);
+}
+
+// "TQ73RN.dll" on Windows, "libTQ73RN.so" elsewhere; by default on the system this program
+// is built for.
+const char* libraryFileName(LibraryPlatform platform = kBuildPlatform);
 
 }  // namespace reader
