@@ -94,18 +94,20 @@ constexpr std::string decimal(int n) {
 }  // namespace detail
 
 // The names `f` may be exported under on `platform`, in the order they are looked up. A
-// 32-bit Windows library built with the standard calling convention may carry the
-// decorated name "_name@n" in place of the plain one, n the bytes of its arguments (four
-// per pointer there). Constant, like the lookup below, so that a build checks while it
-// compiles that it asks for its own system's names.
+// 32-bit Windows library built with the standard calling convention may carry, in place
+// of the plain name, the decorated "name@n", n the bytes of its arguments (four per
+// pointer there): with a leading "_" as most compilers there export it, without as the
+// MinGW linker does by default. Constant, like the lookup below, so that a build checks
+// while it compiles that it asks for its own system's names.
 constexpr std::vector<std::string> libraryExportNames(ReaderFunction f, LibraryPlatform platform) {
     const std::string name = exportedName(f);
     if (platform != LibraryPlatform::Windows32) return {name};
-    return {name, "_" + name + "@" + detail::decimal(detail::argumentBytes(callShape(f)))};
+    const std::string decorated = name + "@" + detail::decimal(detail::argumentBytes(callShape(f)));
+    return {name, "_" + decorated, decorated};
 }
 
 // What `lookup` gives for the first of those names it finds, or a null result: a library
-// may carry either name, and the loader takes whichever is there.
+// may carry any of them, and the loader takes whichever is there.
 template <class Lookup>
 constexpr auto firstExported(ReaderFunction f, LibraryPlatform platform, Lookup lookup)
     -> decltype(lookup("")) {
