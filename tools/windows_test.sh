@@ -4,7 +4,9 @@
 # own: the registry read behind the About box's System Info button, and the simulated
 # board as the reader library file TQ73RN.dll, looked up by the names the program's loader
 # asks for. The 32-bit library carries only the decorated names of the standard calling
-# convention, so a loader that did not try them would find nothing there.
+# convention, so a loader that did not try them would find nothing there; the 32-bit build
+# itself checks while compiling that the loader asks for them, since its programs run only
+# where the system starts 32-bit programs. The end says what ran and what did not, and why.
 # TQ_WINDOWS_BUILD_DIR sets the folder that holds both builds (default build-windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,9 +36,15 @@ fi
 
 base=${TQ_WINDOWS_BUILD_DIR:-build-windows}
 for bits in 64 32; do
+    echo "== Windows $bits-bit: build"
     cmake -S tests/windows -B "$base/$bits" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/tests/windows/toolchain-mingw$bits.cmake" >/dev/null
-    cmake --build "$base/$bits" -j "$(nproc)"
+    if ! cmake --build "$base/$bits" -j "$(nproc)"; then
+        echo "== Windows $bits-bit: the build FAILED (see the compiler's messages above). The" \
+            "32-bit build also checks while compiling that the loader looks every function" \
+            "up by its decorated names; nothing was run." >&2
+        exit 1
+    fi
 done
 
 # Debian's wine packages keep their programs outside the search path.
@@ -60,10 +68,10 @@ trap cleanup EXIT
 # Each build's tests run under the wine its toolchain file chose. The 32-bit wine is a
 # 32-bit program, which a kernel without 32-bit support (booted without ia32_emulation)
 # refuses to start: there the 32-bit tests are built but cannot run, and are told as not
-# run.
+# run, with the reason the system gave.
 wineOf() { sed -n 's/^TQ_WINE:[A-Z]*=//p' "$base/$1/CMakeCache.txt"; }
 runnable=(64)
-if "$(wineOf 32)" --version >/dev/null 2>&1; then
+if why32=$("$(wineOf 32)" --version 2>&1 >/dev/null); then
     runnable+=(32)
 fi
 
@@ -81,13 +89,37 @@ done
 
 # Every runnable build's tests run, whatever the first gives.
 status=0
+declare -A outcome
 for bits in "${runnable[@]}"; do
-    echo "== Windows $bits-bit"
-    WINEPREFIX=$scratch/win$bits ctest --test-dir "$base/$bits" --output-on-failure \
-        --no-tests=error || status=1
+    echo "== Windows $bits-bit: tests"
+    if WINEPREFIX=$scratch/win$bits ctest --test-dir "$base/$bits" --output-on-failure \
+        --no-tests=error; then
+        outcome[$bits]="passed"
+    else
+        outcome[$bits]="FAILED"
+        status=1
+    fi
 done
-if [ ${#runnable[@]} -lt 2 ]; then
-    echo "== Windows 32-bit: NOT RUN. This system starts no 32-bit programs, so the 32-bit" \
-        "wine cannot run; the 32-bit tests were built in $base/32 only." >&2
+
+programs() { (cd "$base/$1/bin" && ls -- *.exe | paste -sd ' '); }
+echo "== Windows: what ran"
+echo "Windows 64-bit: built; test programs run under wine: ${outcome[64]} ($(programs 64))"
+echo "Windows 32-bit: built, and with it the check made while compiling passed: the loader" \
+    "looks every function up by both forms of its decorated name, \"_name@n\" and \"name@n\""
+if [ -n "${outcome[32]:-}" ]; then
+    echo "Windows 32-bit: test programs run under the 32-bit wine: ${outcome[32]}" \
+        "($(programs 32))"
+else
+    case $why32 in
+        *"Exec format error"*)
+            reason="the kernel starts no 32-bit programs (its 32-bit support is off, as on a"
+            reason="$reason kernel booted without ia32_emulation), so the 32-bit wine, itself a"
+            reason="$reason 32-bit program, cannot start"
+            ;;
+        *) reason="the 32-bit wine does not start" ;;
+    esac
+    echo "== Windows 32-bit: NOT RUN. Its test programs ($(programs 32)) were built in" \
+        "$base/32 but not run: $reason (\"${why32##*: }\"). The 32-bit library file's" \
+        "loading and calls are tested only where the system runs 32-bit programs." >&2
 fi
 exit $status
