@@ -1,48 +1,125 @@
 #!/usr/bin/env bash
-# Builds the Windows-only code that needs no toolkit for 64-bit Windows (MinGW-w64) and
-# runs its test programs under wine, in a fresh wine prefix of its own: the registry read
-# behind the About box's System Info button, and the simulated board as the reader library
-# file TQ73RN.dll, looked up by the names the program's loader asks for.
-# TQ_WINDOWS_BUILD_DIR sets the build folder (default build-windows).
+# Builds the Windows-only code that needs no toolkit for 64-bit and for 32-bit Windows
+# (MinGW-w64) and runs its test programs under wine, each in a fresh wine prefix of its
+# own: the registry read behind the About box's System Info button, and the simulated
+# board as the reader library file TQ73RN.dll, looked up by the names the program's loader
+# asks for. The 32-bit library carries only the decorated names of the standard calling
+# convention, so a loader that did not try them would find nothing there; the 32-bit build
+# itself checks while compiling that the loader asks for them, since its programs run only
+# where the system starts 32-bit programs. The end says what ran and what did not, and why.
+# TQ_WINDOWS_BUILD_DIR sets the folder that holds both builds (default build-windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64 wine64)
+sudo_cmd=""
+[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+
+# The 32-bit wine comes from the i386 architecture, which a fresh machine does not list.
+refresh=false
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo_cmd dpkg --add-architecture i386
+    refresh=true
+fi
+packages=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine32:i386)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+if [ ${#missing[@]} -gt 0 ] || $refresh; then
     $sudo_cmd apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
     # Console programs only: wine's recommended fonts, sound and graphics are not needed.
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
         "${missing[@]}"
 fi
 
-dir=${TQ_WINDOWS_BUILD_DIR:-build-windows}
-cmake -S tests/windows -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/tests/windows/toolchain-mingw64.cmake" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+base=${TQ_WINDOWS_BUILD_DIR:-build-windows}
+for bits in 64 32; do
+    echo "== Windows $bits-bit: build"
+    cmake -S tests/windows -B "$base/$bits" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/tests/windows/toolchain-mingw$bits.cmake" >/dev/null
+    if ! cmake --build "$base/$bits" -j "$(nproc)"; then
+        echo "== Windows $bits-bit: the build FAILED (see the compiler's messages above). The" \
+            "32-bit build also checks while compiling that the loader looks every function" \
+            "up by its decorated names; nothing was run." >&2
+        exit 1
+    fi
+done
 
-# Debian's wine64 package keeps its programs outside the search path.
+# Debian's wine packages keep their programs outside the search path.
 PATH=$PATH:/usr/lib/wine
-wine=$(command -v wine64 || command -v wine)
 wineserver=$(command -v wineserver)
 
-# A prefix of our own, owned by whoever runs this (wine refuses one owned by another
+# A prefix for each build, owned by whoever runs this (wine refuses one owned by another
 # user), and gone afterwards, with its wine server.
 scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
-# No offer to install the .NET and HTML runtimes into the new prefix.
+export WINEDEBUG=-all
+# No offer to install the .NET and HTML runtimes into a new prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
+    for prefix in "$scratch"/*; do
+        if [ -d "$prefix" ]; then WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true; fi
+    done
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-# The prefix's first start takes its time; the tests' own timeouts then need not allow it.
-"$wine" wineboot --init >/dev/null 2>&1
-ctest --test-dir "$dir" --output-on-failure --no-tests=error
+# Each build's tests run under the wine its toolchain file chose. The 32-bit wine is a
+# 32-bit program, which a kernel without 32-bit support (booted without ia32_emulation)
+# refuses to start: there the 32-bit tests are built but cannot run, and are told as not
+# run, with the reason the system gave.
+wineOf() { sed -n 's/^TQ_WINE:[A-Z]*=//p' "$base/$1/CMakeCache.txt"; }
+runnable=(64)
+if why32=$("$(wineOf 32)" --version 2>&1 >/dev/null); then
+    runnable+=(32)
+fi
+
+# A prefix's first start takes its time, so it is made before the tests, whose own
+# timeouts then need not allow it; the prefixes start side by side.
+declare -A booting
+for bits in "${runnable[@]}"; do
+    WINEPREFIX=$scratch/win$bits WINEARCH=win$bits "$(wineOf "$bits")" wineboot --init \
+        >/dev/null 2>&1 &
+    booting[$bits]=$!
+done
+for bits in "${runnable[@]}"; do
+    wait "${booting[$bits]}"
+done
+
+# Every runnable build's tests run, whatever the first gives.
+status=0
+declare -A outcome
+for bits in "${runnable[@]}"; do
+    echo "== Windows $bits-bit: tests"
+    if WINEPREFIX=$scratch/win$bits ctest --test-dir "$base/$bits" --output-on-failure \
+        --no-tests=error; then
+        outcome[$bits]="passed"
+    else
+        outcome[$bits]="FAILED"
+        status=1
+    fi
+done
+
+programs() { (cd "$base/$1/bin" && ls -- *.exe | paste -sd ' '); }
+echo "== Windows: what ran"
+echo "Windows 64-bit: built; test programs run under wine: ${outcome[64]} ($(programs 64))"
+echo "Windows 32-bit: built, and with it the check made while compiling passed: the loader" \
+    "looks every function up by both forms of its decorated name, \"_name@n\" and \"name@n\""
+if [ -n "${outcome[32]:-}" ]; then
+    echo "Windows 32-bit: test programs run under the 32-bit wine: ${outcome[32]}" \
+        "($(programs 32))"
+else
+    case $why32 in
+        *"Exec format error"*)
+            reason="the kernel starts no 32-bit programs (its 32-bit support is off, as on a"
+            reason="$reason kernel booted without ia32_emulation), so the 32-bit wine, itself a"
+            reason="$reason 32-bit program, cannot start"
+            ;;
+        *) reason="the 32-bit wine does not start" ;;
+    esac
+    echo "== Windows 32-bit: NOT RUN. Its test programs ($(programs 32)) were built in" \
+        "$base/32 but not run: $reason (\"${why32##*: }\"). The 32-bit library file's" \
+        "loading and calls are tested only where the system runs 32-bit programs." >&2
+fi
+exit $status

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,16 +13,6 @@ using reader::LibraryStatus;
 using reader::ReaderFunction;
 
 namespace {
-
-#ifdef _WIN32
-#define TQ_LIBRARY_CALL __stdcall
-#else
-#define TQ_LIBRARY_CALL
-#endif
-
-using NoArgsFn = std::int32_t(TQ_LIBRARY_CALL*)();
-using RequestFn = std::int32_t(TQ_LIBRARY_CALL*)(char* request, char* answer);
-using AnswerFn = std::int32_t(TQ_LIBRARY_CALL*)(char* answer);
 
 // Room far beyond the 256 characters the library is meant to write, so a library that
 // writes more harms nothing of ours; only the first 256 come back to the caller.
@@ -49,8 +38,7 @@ std::vector<char> requestCopy(std::string_view request) {
 }
 
 QFunctionPointer resolve(QLibrary& library, ReaderFunction f) {
-    return reader::firstExported(f, reader::kBuildPlatform,
-                                 [&library](const char* name) { return library.resolve(name); });
+    return reader::firstExported(f, [&library](const char* name) { return library.resolve(name); });
 }
 
 }  // namespace
@@ -84,13 +72,13 @@ QString LoadedReaderLibrary::libraryFileBeside(const QString& programFolder) {
 }
 
 LibraryStatus LoadedReaderLibrary::callNoArgs(ReaderFunction f) {
-    const auto fn = reinterpret_cast<NoArgsFn>(resolved(f));
+    const auto fn = reinterpret_cast<reader::NoArgumentsCall>(resolved(f));
     return fn ? fn() : reader::kStatusMissingFunction;
 }
 
 LibraryStatus LoadedReaderLibrary::callRequest(ReaderFunction f, std::string_view request,
                                                AnswerBuffer& answer) {
-    const auto fn = reinterpret_cast<RequestFn>(resolved(f));
+    const auto fn = reinterpret_cast<reader::RequestAndAnswerCall>(resolved(f));
     if (!fn) return reader::kStatusMissingFunction;
     std::vector<char> req = requestCopy(request);
     std::vector<char> scratch = scratchFrom(answer);
@@ -100,7 +88,7 @@ LibraryStatus LoadedReaderLibrary::callRequest(ReaderFunction f, std::string_vie
 }
 
 LibraryStatus LoadedReaderLibrary::callAnswer(ReaderFunction f, AnswerBuffer& answer) {
-    const auto fn = reinterpret_cast<AnswerFn>(resolved(f));
+    const auto fn = reinterpret_cast<reader::AnswerOnlyCall>(resolved(f));
     if (!fn) return reader::kStatusMissingFunction;
     std::vector<char> scratch = scratchFrom(answer);
     const LibraryStatus status = fn(scratch.data());

@@ -31,9 +31,7 @@ class LoadedReaderLibrary : public reader::DispatchingReader {
     bool provides(reader::ReaderFunction f) const;
 
     // The library file's name on the system the program is built for.
-    static QString libraryFileName() {
-        return QString::fromLatin1(reader::libraryFileName(reader::kBuildPlatform));
-    }
+    static QString libraryFileName() { return QString::fromLatin1(reader::libraryFileName()); }
     // The absolute path of the library file in `programFolder`; empty when there is none.
     static QString libraryFileBeside(const QString& programFolder);
 

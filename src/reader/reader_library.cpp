@@ -2,42 +2,6 @@
 
 namespace reader {
 
-const char* exportedName(ReaderFunction f) {
-    switch (f) {
-        case ReaderFunction::UsbConnect:
-            return "TQ73RNDLL_USBconnect";
-        case ReaderFunction::UsbHandleCheck:
-            return "TQ73RNDLL_USBhandlecheck";
-        case ReaderFunction::KvCmd:
-            return "TQ73RNDll_KVCmd";
-        case ReaderFunction::Select:
-            return "TQ73RNDll_Select";
-        case ReaderFunction::SendReceive:
-            return "TQ73RNDll_SendReceive";
-        case ReaderFunction::Echo:
-            return "TQ73RNDll_Echo";
-        case ReaderFunction::Idn:
-            return "TQ73RNDll_Idn";
-        case ReaderFunction::FieldOff:
-            return "TQ73RNDll_FieldOff";
-        case ReaderFunction::GetDllRev:
-            return "TQ73RNDll_GetDLLrev";
-        case ReaderFunction::ResetSpi:
-            return "TQ73RNDll_ResetSPI";
-        case ReaderFunction::SendIrqPulse:
-            return "TQ73RNDll_SendIRQPulse";
-        case ReaderFunction::SendNssPulse:
-            return "TQ73RNDll_SendNSSPulse";
-        case ReaderFunction::PollingReading:
-            return "TQ73RNDll_Polling_Reading";
-        case ReaderFunction::GetMcuRev:
-            return "TQ73RNDLL_getMCUrev";
-        case ReaderFunction::GetInterfacePinState:
-            return "TQ73RNDLL_getInterfacePinState";
-    }
-    return "";
-}
-
 LibraryStatus ReaderLibrary::call(ReaderFunction f, std::string_view request,
                                   AnswerBuffer& answer) {
     switch (f) {

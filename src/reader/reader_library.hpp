@@ -46,8 +46,43 @@ constexpr std::array<ReaderFunction, kReaderFunctionCount> allReaderFunctions() 
     return all;
 }
 
-// The exported name of each function in the reader library file.
-const char* exportedName(ReaderFunction f);
+// The exported name of each function in the reader library file; constant, so that a
+// build checks its own lookup of the names while it compiles.
+constexpr const char* exportedName(ReaderFunction f) {
+    switch (f) {
+        case ReaderFunction::UsbConnect:
+            return "TQ73RNDLL_USBconnect";
+        case ReaderFunction::UsbHandleCheck:
+            return "TQ73RNDLL_USBhandlecheck";
+        case ReaderFunction::KvCmd:
+            return "TQ73RNDll_KVCmd";
+        case ReaderFunction::Select:
+            return "TQ73RNDll_Select";
+        case ReaderFunction::SendReceive:
+            return "TQ73RNDll_SendReceive";
+        case ReaderFunction::Echo:
+            return "TQ73RNDll_Echo";
+        case ReaderFunction::Idn:
+            return "TQ73RNDll_Idn";
+        case ReaderFunction::FieldOff:
+            return "TQ73RNDll_FieldOff";
+        case ReaderFunction::GetDllRev:
+            return "TQ73RNDll_GetDLLrev";
+        case ReaderFunction::ResetSpi:
+            return "TQ73RNDll_ResetSPI";
+        case ReaderFunction::SendIrqPulse:
+            return "TQ73RNDll_SendIRQPulse";
+        case ReaderFunction::SendNssPulse:
+            return "TQ73RNDll_SendNSSPulse";
+        case ReaderFunction::PollingReading:
+            return "TQ73RNDll_Polling_Reading";
+        case ReaderFunction::GetMcuRev:
+            return "TQ73RNDLL_getMCUrev";
+        case ReaderFunction::GetInterfacePinState:
+            return "TQ73RNDLL_getInterfacePinState";
+    }
+    return "";
+}
 
 // The board's library, one virtual per library function. Requests are hex text
 // without blanks; every answer goes into the caller's buffer.

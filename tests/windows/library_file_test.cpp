@@ -1,10 +1,12 @@
 // The simulated board built as the reader library file, loaded the way the program's
-// loader loads it: by absolute path, each function by the names the loader asks for.
+// loader loads it: by absolute path, each function through the same portable lookup by
+// the build's own names, and called through the same function types.
 
 #include "reader/library_file.hpp"
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,9 +16,6 @@
 namespace {
 
 using reader::ReaderFunction;
-
-static_assert(reader::kBuildPlatform == reader::LibraryPlatform::Windows64,
-              "the library file is checked as a 64-bit Windows build loads it");
 
 std::string ownFolder() {
     char path[MAX_PATH] = {};
@@ -31,42 +30,94 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
+// Through the cast GCC accepts between unrelated function types.
+template <class Call>
+Call as(FARPROC found) {
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(found));
+}
+
+using Found = std::array<FARPROC, reader::kReaderFunctionCount>;
+
+Found lookUpEveryFunction(Checks& checks, HMODULE library) {
+    Found found{};
+    for (ReaderFunction f : reader::allReaderFunctions()) {
+        std::vector<std::string> asked;
+        const FARPROC function = reader::firstExported(f, [&](const char* name) {
+            asked.emplace_back(name);
+            return GetProcAddress(library, name);
+        });
+        checks.expect(function != nullptr, std::string(reader::exportedName(f)) +
+                                               " is found, asked for as: " + joined(asked));
+        found[static_cast<std::size_t>(f)] = function;
+    }
+    return found;
+}
+
+#ifdef TQ_LIBRARY_DECORATED_ONLY
+// The library is built to carry the decorated names alone, so that finding its functions
+// proves the decorated names are asked for.
+void carriesNoPlainName(Checks& checks, HMODULE library) {
+    for (ReaderFunction f : reader::allReaderFunctions()) {
+        const char* plain = reader::exportedName(f);
+        checks.expect(GetProcAddress(library, plain) == nullptr,
+                      std::string("the library carries no plain ") + plain);
+    }
+}
+#endif
+
+// A call of each shape, through the function types the loader calls by.
+void callsOfEachShapeAreAnswered(Checks& checks, const Found& found) {
+    struct Case {
+        ReaderFunction function;
+        const char* request;
+        const char* answerBegins;
+    };
+    const Case cases[] = {
+        {ReaderFunction::UsbConnect, "", ""},
+        {ReaderFunction::Select, "010D", "0000"},
+        {ReaderFunction::Echo, "", "5500"},
+    };
+    for (const Case& c : cases) {
+        const FARPROC function = found[static_cast<std::size_t>(c.function)];
+        if (!function) continue;
+        // Room past the 256 characters an answer may take, as the loader gives.
+        char request[4096] = {};
+        char answer[4096] = {};
+        lstrcpynA(request, c.request, sizeof request);
+        std::int32_t status = -1;
+        switch (reader::callShape(c.function)) {
+            case reader::CallShape::NoArguments:
+                status = as<reader::NoArgumentsCall>(function)();
+                break;
+            case reader::CallShape::RequestAndAnswer:
+                status = as<reader::RequestAndAnswerCall>(function)(request, answer);
+                break;
+            case reader::CallShape::AnswerOnly:
+                status = as<reader::AnswerOnlyCall>(function)(answer);
+                break;
+        }
+        const std::string what = std::string(reader::exportedName(c.function)) + " " + c.request;
+        const std::string text = answer;
+        checks.expect(status == 0, what + " answers status 0, not " + std::to_string(status));
+        checks.expect(text.rfind(c.answerBegins, 0) == 0,
+                      what + "'s answer begins with \"" + c.answerBegins + "\": \"" + text + "\"");
+    }
+}
+
 }  // namespace
 
 int main() {
     Checks checks;
-    const std::string file = ownFolder() + "\\" + reader::libraryFileName(reader::kBuildPlatform);
+    const std::string file = ownFolder() + "\\" + reader::libraryFileName();
     const HMODULE library = LoadLibraryExA(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!checks.expect(library != nullptr, "loads " + file + " (system error " +
                                                std::to_string(GetLastError()) + ")")) {
         return checks.finish();
     }
-
-    FARPROC echo = nullptr;
-    for (ReaderFunction f : reader::allReaderFunctions()) {
-        const std::vector<std::string> names =
-            reader::libraryExportNames(f, reader::kBuildPlatform);
-        FARPROC found = nullptr;
-        for (const std::string& name : names) {
-            if ((found = GetProcAddress(library, name.c_str()))) break;
-        }
-        checks.expect(found != nullptr, std::string(reader::exportedName(f)) +
-                                            " is exported as one of: " + joined(names));
-        if (f == ReaderFunction::Echo) echo = found;
-    }
-
-    if (echo) {
-        using AnswerFn = std::int32_t(__stdcall*)(char* answer);
-        // Through the cast GCC accepts between unrelated function types.
-        const auto call = reinterpret_cast<AnswerFn>(reinterpret_cast<void (*)()>(echo));
-        // Room past the 256 characters an answer may take, as the loader gives.
-        char answer[4096] = {};
-        const std::int32_t status = call(answer);
-        const std::string text = answer;
-        checks.expect(status == 0, "the echo answers status 0, not " + std::to_string(status));
-        checks.expect(text.rfind("5500", 0) == 0,
-                      "the echo's answer begins with 5500: \"" + text + "\"");
-    }
+#ifdef TQ_LIBRARY_DECORATED_ONLY
+    carriesNoPlainName(checks, library);
+#endif
+    callsOfEachShapeAreAnswered(checks, lookUpEveryFunction(checks, library));
     FreeLibrary(library);
     return checks.finish();
 }

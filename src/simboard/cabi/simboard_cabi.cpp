@@ -16,7 +16,12 @@
 #include <dlfcn.h>
 #endif
 
-#ifdef _WIN32
+#if defined(_WIN32) && defined(TQ_CABI_EXPORTS_LISTED)
+// A build that lists the exported names for the linker, under names the compiler would
+// not give them, must not have the compiler export its own names beside them.
+#define TQ_EXPORT extern "C"
+#define TQ_LIBRARY_CALL __stdcall
+#elif defined(_WIN32)
 #define TQ_EXPORT extern "C" __declspec(dllexport)
 #define TQ_LIBRARY_CALL __stdcall
 #else
