@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <initializer_list>
 #include <vector>
@@ -177,6 +178,20 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
     ctx_.setStatusBar(this);
     ctx_.windows().setHost([this](core::ToolWindow* w) { addChildWindow(w); });
     area_->viewport()->installEventFilter(this);
+
+    // Ctrl+F4 closes the tool window in front, during its runs too, as its close box does.
+    // The frames' own close shortcut is the desktop's Close key, which is Ctrl+F4 on some
+    // desktops only (on others Ctrl+W); where it is, a second one would make both void. The
+    // start-up detection's frame has no close box, and no key closes it either.
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
+        auto* closeActive = new QShortcut(ctrlF4, this);
+        closeActive->setObjectName(QStringLiteral("closeActiveWindow"));
+        connect(closeActive, &QShortcut::activated, this, [this] {
+            QMdiSubWindow* frame = area_->activeSubWindow();
+            if (frame && !frame->windowFlags().testFlag(Qt::FramelessWindowHint)) frame->close();
+        });
+    }
 }
 
 MainWindow::~MainWindow() {

@@ -90,6 +90,7 @@ TEST_P(KeyboardDuringRun, TheFocusStaysOnTheRunsWorkingControlsAndSpaceThereEnds
                     QWidget* f = QApplication::focusWidget();
                     EXPECT_EQ(main.area()->activeSubWindow(), frame)
                         << "Tab brought " << describe(main.area()->activeSubWindow()) << " forward";
+                    EXPECT_EQ(QApplication::activeWindow(), &main) << "Tab left the program";
                     if (!f || !apptest::isInput(f, w)) {
                         ADD_FAILURE() << "Tab went to " << describe(f);
                         return;
