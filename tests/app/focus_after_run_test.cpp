@@ -51,10 +51,7 @@ class FocusAfterRun : public ::testing::TestWithParam<WindowCase> {
   protected:
     void SetUp() override {
         sending = apptest::sendingButtons(p, GetParam());
-        main.resize(kSmallMainWindow);
-        main.show();
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(apptest::showActive(main, kSmallMainWindow));
     }
 
     // A fresh window in the view of `s`, active in the main window, and its button `s`.

@@ -63,25 +63,6 @@ void clickCloseButton(QMdiSubWindow* frame) {
     QTest::mouseClick(frame, Qt::LeftButton, {}, button);
 }
 
-// The controls that make a window's runs repeat until something ends them: the loop
-// check boxes and the auto-detection's endless loop mode.
-constexpr const char* kLoopControls[] = {
-    "chkLoop",
-    "chkUserLoop",
-    "chkReqBWupBLoop",
-    "chkAnticollisionLoop",
-    "chkReqCLoop",
-    "chkLoopOnScript",
-    "optLoopAutoDetectionTool_1",
-};
-
-void switchLoopsOn(core::ToolWindow* w) {
-    for (const char* name : kLoopControls) {
-        auto* b = w->findChild<QAbstractButton*>(QLatin1String(name));
-        if (b && b->isVisibleTo(w) && b->isEnabled() && !b->isChecked()) b->click();
-    }
-}
-
 // The fewest clicks of a window of each kind (the fewest of its products) whose frame was
 // closed while the click's run was under way: each loop, each block-range read, each
 // auto-detection and tag detection run, and each button whose one exchange lets events run.
@@ -187,7 +168,7 @@ TEST_P(FrameClose, ClosingTheFrameEndsTheRunDeletesTheWindowAndTheNextOpeningIsF
     {
         SCOPED_TRACE("no click, the user's entries typed");
         apptest::typeEntries(w);
-        switchLoopsOn(w);
+        apptest::switchLoopsOn(w);
         closeThroughFrame(p, c, w, nullptr, asOpened);
     }
 
@@ -196,7 +177,7 @@ TEST_P(FrameClose, ClosingTheFrameEndsTheRunDeletesTheWindowAndTheNextOpeningIsF
         SCOPED_TRACE(s.where());
         w = apptest::freshWindow(p, c, s.view);
         ASSERT_NE(w, nullptr);
-        switchLoopsOn(w);
+        apptest::switchLoopsOn(w);
         QAbstractButton* b = apptest::buttonOf(w, s);
         ASSERT_NE(b, nullptr);
         if (closeThroughFrame(p, c, w, b, asOpened)) ++closedInRun;

@@ -18,6 +18,15 @@
 
 namespace apptest {
 
+// The main window on the screen at `size`, active, so that keys reach it as they reach a
+// user's; false when the window system did not make it active.
+inline bool showActive(QWidget& main, const QSize& size) {
+    main.resize(size);
+    main.show();
+    main.activateWindow();
+    return QTest::qWaitForWindowActive(&main);
+}
+
 // A key pressed and released as the window system delivers it.
 inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();

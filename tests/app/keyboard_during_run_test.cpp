@@ -45,10 +45,7 @@ class KeyboardDuringRun : public ::testing::TestWithParam<WindowCase> {
   protected:
     void SetUp() override {
         sending = apptest::sendingButtons(p, GetParam());
-        main.resize(1024, 768);
-        main.show();
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768)));
     }
 
     apptest::Program p;

@@ -172,10 +172,7 @@ QString stopLine(const QWidget* c) {
 class TabOrder : public ::testing::TestWithParam<WindowCase> {
   protected:
     void SetUp() override {
-        main.resize(1024, 768);
-        main.show();
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768)));
         // Another window behind the one under test, where a Tab that escapes would land.
         if (GetParam().kind != core::WindowKind::Console)
             p.tc.ctx->windows().show(core::WindowKind::Console);

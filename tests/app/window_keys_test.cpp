@@ -35,12 +35,7 @@ using apptest::WindowCase;
 
 class WindowKeys : public ::testing::Test {
   protected:
-    void SetUp() override {
-        main.resize(1024, 768);
-        main.show();
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    }
+    void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768))); }
 
     apptest::Program p;
     shell::MainWindow main{*p.tc.ctx};
