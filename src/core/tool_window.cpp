@@ -107,9 +107,7 @@ void ToolWindow::focusMoved(QWidget* now) {
     // gave it up some time before.
     parkedFrom_ = nullptr;
     if (area) {
-        if (!focusRing_ || focusRing_->parentWidget() != area) {
-            focusRing_ = FocusRing::of(area);
-        }
+        focusRing_ = FocusRing::of(area);
         focusRing_->show();
     }
 }
