@@ -93,9 +93,15 @@ ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
     : QWidget(parent), ctx_(ctx), kind_(kind) {
     // Deletion is the registry's decision: a run may still be on the stack.
     setAttribute(Qt::WA_DeleteOnClose, false);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { focusMoved(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { focusMoved(now); });
     KeyFocusInSight::watch();
+}
+
+ToolWindow::~ToolWindow() {
+    // The widget's own destruction moves the focus off its controls, when this window is
+    // a plain widget already.
+    disconnect(focusWatch_);
 }
 
 void ToolWindow::focusMoved(QWidget* now) {

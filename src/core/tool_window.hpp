@@ -18,6 +18,7 @@ class ToolWindow : public QWidget {
     Q_OBJECT
   public:
     ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent = nullptr);
+    ~ToolWindow() override;
 
     AppContext& ctx() const { return ctx_; }
     WindowKind kind() const { return kind_; }
@@ -93,6 +94,7 @@ class ToolWindow : public QWidget {
     QTimer* repaintTimer_ = nullptr;
     QPointer<QWidget> parkedFrom_;
     QPointer<QWidget> focusRing_;
+    QMetaObject::Connection focusWatch_;
     void releaseRepaints();
 };
 
