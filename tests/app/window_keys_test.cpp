@@ -37,6 +37,13 @@ class WindowKeys : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768))); }
 
+    // Opens the window with another one in front before it, as a user meets it.
+    core::ToolWindow* openOverConsole(const WindowCase& c) {
+        if (c.kind != core::WindowKind::Console)
+            p.tc.ctx->windows().show(core::WindowKind::Console);
+        return p.open(c);
+    }
+
     apptest::Program p;
     shell::MainWindow main{*p.tc.ctx};
 };
@@ -58,10 +65,7 @@ QString firstStopOfFile(const WindowCase& c) {
 TEST_F(WindowKeys, EveryWindowOpensWithTheKeyboardOnItsFirstInput) {
     for (const WindowCase& c : apptest::builtWindows()) {
         SCOPED_TRACE(apptest::caseName(c));
-        // Another window in front before it opens.
-        if (c.kind != core::WindowKind::Console)
-            p.tc.ctx->windows().show(core::WindowKind::Console);
-        core::ToolWindow* w = p.open(c);
+        core::ToolWindow* w = openOverConsole(c);
         ASSERT_NE(w, nullptr);
         QCoreApplication::processEvents();
         EXPECT_EQ(main.area()->activeSubWindow(), w->outerFrame());
@@ -102,9 +106,7 @@ TEST_F(WindowKeys, TheAboutBoxAnswersEnterAndSpaceAtOnce) {
 TEST_F(WindowKeys, CtrlF4ClosesTheToolWindowInFrontAsItsCloseBoxDoes) {
     for (const WindowCase& c : apptest::builtWindows()) {
         SCOPED_TRACE(apptest::caseName(c));
-        if (c.kind != core::WindowKind::Console)
-            p.tc.ctx->windows().show(core::WindowKind::Console);
-        core::ToolWindow* w = p.open(c);
+        core::ToolWindow* w = openOverConsole(c);
         ASSERT_NE(w, nullptr);
         pressKey(Qt::Key_F4, Qt::ControlModifier);
         QCoreApplication::processEvents();
