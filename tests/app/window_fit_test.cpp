@@ -19,6 +19,7 @@
 #include "every_window.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
+#include "shell/program_icon.hpp"
 #include "widgets/memory_view.hpp"
 
 namespace {
@@ -58,6 +59,23 @@ TEST(WindowFit, EveryToolWindowFitsOrScrollsInASmallMainWindow) {
             if (auto* button = w->findChild<QAbstractButton*>(QLatin1String(name)))
                 expectReachable(area, frame, button, name);
         }
+    });
+    EXPECT_GE(checked, 3);
+}
+
+// A user tells the windows apart by their title bars: each frame shows its window's title
+// from the moment it opens (not only once a product renames it) and the program's icon.
+TEST(WindowFit, EveryToolWindowsFrameShowsItsTitleAndTheProgramsIcon) {
+    apptest::Program program;
+    shell::MainWindow main(*program.tc.ctx);
+    main.show();
+    QCoreApplication::processEvents();
+    const int checked = program.forEveryWindow([](core::ToolWindow* w) {
+        QWidget* frame = w->outerFrame();
+        ASSERT_NE(frame, w);
+        EXPECT_FALSE(w->windowTitle().trimmed().isEmpty());
+        EXPECT_EQ(frame->windowTitle(), w->windowTitle());
+        EXPECT_EQ(frame->windowIcon().cacheKey(), shell::programIcon().cacheKey());
     });
     EXPECT_GE(checked, 3);
 }
