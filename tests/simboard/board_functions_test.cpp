@@ -50,6 +50,31 @@ TEST(BoardFunctions, AnswerAsTheWindowsExpect) {
     }
 }
 
+// The tests plant a failure on one function of the board; it must come out of that
+// function's call and of no other, whichever function it is.
+TEST(BoardFunctions, ACannedAnswerComesOutOfItsOwnFunctionOnly) {
+    constexpr auto all = reader::allReaderFunctions();
+    for (Fn f : all) {
+        SimulatedBoard board(emptyAntenna());
+        ASSERT_EQ(board.usbConnect(), 0);
+        board.faults().queue(f, {9, "0102"});
+        for (Fn other : all) {
+            if (other != f) {
+                EXPECT_NE(call(board, other, "010D").first, 9)
+                    << reader::exportedName(f) << "'s canned answer came out of "
+                    << reader::exportedName(other);
+            }
+        }
+        const auto [status, text] = call(board, f, "010D");
+        EXPECT_EQ(status, 9) << reader::exportedName(f);
+        const bool answersText = f != Fn::UsbConnect && f != Fn::UsbHandleCheck;
+        if (answersText) {
+            EXPECT_EQ(text, "0102") << reader::exportedName(f);
+        }
+        EXPECT_NE(call(board, f, "010D").first, 9) << reader::exportedName(f) << " again";
+    }
+}
+
 TEST(BoardFunctions, IdentityAndRevisionsFollowTheConfiguration) {
     BoardConfig c = emptyAntenna();
     c.identification = "TQ73RN-SIM-0X";
