@@ -6,12 +6,6 @@
 
 namespace core {
 
-void EnableCommandControls(const QList<QWidget*>& controls, bool enabled) {
-    for (QWidget* c : controls) {
-        if (c) c->setEnabled(enabled);
-    }
-}
-
 void setShutdownFlags(ProgramValues& values) {
     values.StopRequested = true;
     values.ScriptLoopEnabled = false;

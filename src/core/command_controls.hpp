@@ -9,9 +9,6 @@ namespace core {
 struct ProgramValues;
 class RunScope;
 
-// Sets every control of `controls` enabled or disabled; null entries are skipped.
-void EnableCommandControls(const QList<QWidget*>& controls, bool enabled);
-
 // Closing the main window: every run ends at its next test, every loop after its pass.
 void setShutdownFlags(ProgramValues& values);
 
