@@ -28,7 +28,7 @@ class ScriptHelpTest
 }  // namespace
 
 TEST_F(ScriptHelpTest, ARevisionFiveLibraryShowsEveryKeywordRow) {
-    openAt(51);  // "5.1.0"
+    openAt(5);  // "0.5.0", the first revision with the USB functions
     EXPECT_EQ(w->windowTitle(), "   Script Help");
     int shown = 0;
     for (QLabel* row : w->findChild<QGroupBox*>("FraScriptHelpStandart")->findChildren<QLabel*>()) {
