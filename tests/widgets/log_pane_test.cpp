@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -328,6 +329,21 @@ class LogCopyTest : public LogPaneTest {
 
     static constexpr int kTextInset = 4;
 
+    // What the screen shows of the view once the events have run is what the view draws
+    // now: a selection that changed without a repaint still shows the old one.
+    bool screenShowsTheSelection() {
+        QCoreApplication::processEvents();
+        QWidget* port = view.viewport();
+        const QPoint corner = port->mapTo(port->window(), QPoint(0, 0));
+        const QImage shown = port->screen()
+                                 ->grabWindow(port->window()->winId(), corner.x(), corner.y(),
+                                              port->width(), port->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return !shown.isNull() && shown == fresh;
+    }
+
     // Takes every press and release meant for a widget while it lives.
     class ClickTaker : public QObject {
       public:
@@ -361,13 +377,17 @@ TEST_F(LogCopyTest, CopyPutsExactlyTheSelectionOnTheClipboard) {
         {"part of one line", [&] { drag(at(1, 3), at(1, 10)); }, QStringLiteral("09-2012")},
         {"across lines", [&] { drag(at(1, 11), at(4, 10)); }, acrossLines},
         {"across lines, dragged upwards", [&] { drag(at(4, 10), at(1, 11)); }, acrossLines},
-        // As the window system delivers it: click, press, double click, release.
+        // As the window system delivers it: click, press, double click, release, each in
+        // its own pass of the event loop, which paints what the one before changed.
         {"one line by a double click",
          [&] {
              QWidget* port = view.viewport();
              QTest::mouseClick(port, Qt::LeftButton, {}, at(3, 0));
+             QCoreApplication::processEvents();
              QTest::mousePress(port, Qt::LeftButton, {}, at(3, 0));
+             QCoreApplication::processEvents();
              QTest::mouseDClick(port, Qt::LeftButton, {}, at(3, 0));
+             QCoreApplication::processEvents();
              QTest::mouseRelease(port, Qt::LeftButton, {}, at(3, 0));
          },
          QStringLiteral("\t\t\t<<< 80055000")},
@@ -431,6 +451,7 @@ TEST_F(LogCopyTest, CopyPutsExactlyTheSelectionOnTheClipboard) {
             clipboard->setText(held);
             ASSERT_EQ(clipboard->text(), held);
             s.select();
+            EXPECT_TRUE(screenShowsTheSelection());
             c.copy();
             EXPECT_EQ(clipboard->text(), s.expected);
         }
