@@ -160,6 +160,24 @@ TEST(HexChecks, UnspacedDataChecksEveryPair) {
     }
 }
 
+// A text ending in half a byte is refused by its own characters: the character past its
+// end is never read, even where one lies there (a text sharing a longer buffer).
+TEST(HexChecks, AHalfByteAtTheEndIsRefusedWhateverLiesPastTheText) {
+    const struct {
+        const char16_t* buffer;
+        qsizetype size;
+        bool spaced;
+    } cases[] = {
+        {u"A1BC", 3, false},
+        {u"A1 B2 C3", 7, true},
+        {u"A1 B2", 4, true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromRawData(reinterpret_cast<const QChar*>(c.buffer), c.size);
+        EXPECT_FALSE(transceiver::isHexDataText(text, c.spaced)) << text.toStdString();
+    }
+}
+
 // A typed or received field is worth its leading hex digits and nothing after the first
 // character that is no hex digit: "G5" is 0, never 5, and "5G" is 5.
 TEST(HexReading, AFieldIsWorthItsLeadingHexDigitsOnly) {
