@@ -13,7 +13,9 @@
 #include "scripted_ui.hpp"
 #include "simboard/board_config.hpp"
 #include "simboard/default_antenna.hpp"
+#include "simboard/iso15693_tag.hpp"
 #include "simboard/simulated_board.hpp"
+#include "simboard/sola_tag.hpp"
 
 namespace simboard {
 namespace {
@@ -195,25 +197,27 @@ TEST(BoardIni, NumericTagKeysAreTakenUpToTheirLimitsAndRefusedOneBeyond) {
         const char* kind;
         std::string keys;     // the section's lines after kind=
         std::string refused;  // the key=value refused, on the section's last line; empty: taken
+        int blocks = 0;       // the tag taken: its blocks and their bytes (0: no memory keys)
+        int blockBytes = 0;
     } cases[] = {
-        {"sola", "blocks=1", ""},
-        {"sola", "blocks=256", ""},
+        {"sola", "blocks=1", "", 1, 4},
+        {"sola", "blocks=256", "", 256, 4},
         {"sola", "blocks=0", "blocks=0"},
         {"sola", "blocks=257", "blocks=257"},
-        {"iso15693", "blocks=1", ""},
-        {"iso15693", "blocks=65536", ""},
+        {"iso15693", "blocks=1", "", 1, 4},
+        {"iso15693", "blocks=65536", "", 65536, 4},
         {"iso15693", "blocks=0", "blocks=0"},
         {"iso15693", "blocks=65537", "blocks=65537"},
-        {"iso15693", "blocksize=1", ""},
-        {"iso15693", "blocksize=32", ""},
+        {"iso15693", "blocksize=1", "", 2048, 1},  // the default tag's 2048 blocks
+        {"iso15693", "blocksize=32", "", 2048, 32},
         {"iso15693", "blocksize=0", "blocksize=0"},
         {"iso15693", "blocksize=33", "blocksize=33"},
-        {"iso15693", "size=1", ""},
-        {"iso15693", "size=2048", ""},
+        {"iso15693", "size=1", "", 32, 4},
+        {"iso15693", "size=2048", "", 65536, 4},
         {"iso15693", "size=0", "size=0"},
         {"iso15693", "size=2049", "size=2049"},
-        {"iso15693", "blocksize=32\nsize=1", ""},           // 4 blocks
-        {"iso15693", "blocksize=1\nsize=512", ""},          // 65536 blocks
+        {"iso15693", "blocksize=32\nsize=1", "", 4, 32},
+        {"iso15693", "blocksize=1\nsize=512", "", 65536, 1},
         {"iso15693", "blocksize=1\nsize=513", "size=513"},  // 65664 blocks
         {"iso14443b", "mbli=0", ""},
         {"iso14443b", "mbli=F", ""},
@@ -232,7 +236,19 @@ TEST(BoardIni, NumericTagKeysAreTakenUpToTheirLimitsAndRefusedOneBeyond) {
                                " refused: the " + c.kind + " tag is left out");
         }
         EXPECT_EQ(parsed.warnings, warnings);
-        EXPECT_EQ(SimulatedBoard(parsed.config).antenna().size(), c.refused.empty() ? 1u : 0u);
+        SimulatedBoard board(parsed.config);
+        ASSERT_EQ(board.antenna().size(), c.refused.empty() ? 1u : 0u);
+        if (c.blocks == 0) continue;
+        // A value taken at its limit must be the tag's, not pulled in by the tag itself.
+        const Tag* tag = board.antenna().tags()[0].get();
+        if (const auto* vicinity = dynamic_cast<const Iso15693Tag*>(tag)) {
+            EXPECT_EQ(vicinity->blockCount(), c.blocks);
+            EXPECT_EQ(vicinity->blockSize(), c.blockBytes);
+        } else {
+            const auto* sola = dynamic_cast<const SolaTag*>(tag);
+            ASSERT_NE(sola, nullptr);
+            EXPECT_EQ(sola->memory().size(), static_cast<std::size_t>(c.blocks * c.blockBytes));
+        }
     }
 }
 
