@@ -328,6 +328,7 @@ TEST_F(TagDetectionScripted, ABoxWithoutValueStopsTheStartWithAMessage) {
         ASSERT_EQ(tc.ui.messages().size(), before + 1) << c.box;
         EXPECT_EQ(tc.ui.messages().back().text, c.message);
         EXPECT_EQ(tc.ui.messages().back().title, "   Tag Detection  user interface  ");
+        EXPECT_EQ(tc.ui.messages().back().icon, core::MsgIcon::Exclamation);
         EXPECT_TRUE(tc.scripted.calls().empty()) << c.box;
         EXPECT_TRUE(get<QPushButton>(QStringLiteral("cmd_TagDetection_Detection"))->isEnabled());
         tc.ctx->windows().close(WindowKind::TagDetection);

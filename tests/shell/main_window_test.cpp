@@ -360,6 +360,8 @@ TEST_F(MainWindowFixture, AReaderLibraryThatDoesNotLoadIsTold) {
     const auto& message = t.ui.messages()[0];
     EXPECT_EQ(message.title, QStringLiteral("  TQ73RN Development Software - simulated board"));
     EXPECT_EQ(message.title, main->windowTitle());
+    // A warning, not an error: the program goes on, on the simulated board.
+    EXPECT_EQ(message.icon, core::MsgIcon::Exclamation);
     const QString reason = chosen.choice.failureReason;
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(reason.contains(library)) << reason.toStdString();

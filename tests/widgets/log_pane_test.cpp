@@ -219,6 +219,7 @@ TEST_F(LogPaneTest, AFailedWriteNamesTheSystemsReason) {
     EXPECT_EQ(t.ui.messages()[0].text,
               widgets::kSaveLogFailedText.arg(QDir::toNativeSeparators(path),
                                               QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_EQ(t.ui.messages()[0].icon, core::MsgIcon::Exclamation);
     EXPECT_FALSE(QFile::exists(path));
 }
 
