@@ -366,15 +366,23 @@ TEST_F(TagDetectionScripted, StepButtonsLoopBoxesAndKeys) {
 
     auto* loop = get<QCheckBox>(QStringLiteral("chkLoop"));
     auto* untilTag = get<QCheckBox>(QStringLiteral("chkLoop_While_detection"));
-    loop->click();
-    EXPECT_TRUE(w->loopForever());
-    untilTag->click();
-    EXPECT_FALSE(loop->isChecked());
-    EXPECT_FALSE(w->loopForever());
-    EXPECT_TRUE(w->loopUntilTag());
-    untilTag->click();
-    EXPECT_FALSE(w->loopForever());
-    EXPECT_FALSE(w->loopUntilTag());
+    // Ticking one box unticks the other, and the loop the next run makes follows both ways.
+    const struct {
+        QCheckBox* clicked;
+        bool loopTicked;
+        bool untilTicked;
+    } clicks[] = {
+        {loop, true, false},  {untilTag, false, true}, {loop, true, false},
+        {loop, false, false}, {untilTag, false, true}, {untilTag, false, false},
+    };
+    for (const auto& c : clicks) {
+        c.clicked->click();
+        SCOPED_TRACE(c.clicked->objectName().toStdString());
+        EXPECT_EQ(loop->isChecked(), c.loopTicked);
+        EXPECT_EQ(untilTag->isChecked(), c.untilTicked);
+        EXPECT_EQ(w->loopForever(), c.loopTicked);
+        EXPECT_EQ(w->loopUntilTag(), c.untilTicked);
+    }
 
     // Keys and leaving a box.
     auto* box = get<widgets::HexEntryBox>(QStringLiteral("txtDacStart"));
