@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
@@ -179,6 +180,28 @@ std::string describe(const QWidget* c, const QRect& r) {
 // Every visible control under `parent` lies inside it, clear of its title, and no two of
 // its visible controls cover each other; the same again inside each control that holds
 // others.
+// A grid that cannot scroll one way shows every cell whole that way: a row or a column
+// past its room would hold what no one ever sees.
+void checkCells(const QWidget* c) {
+    const auto* grid = qobject_cast<const QTableView*>(c);
+    if (!grid || !grid->model()) return;
+    const QRect room = grid->viewport()->rect();
+    const bool rowsFixed = grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+    const bool columnsFixed = grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+    const QAbstractItemModel* model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (grid->isRowHidden(row) || grid->isColumnHidden(column)) continue;
+            const QRect cell = grid->visualRect(model->index(row, column));
+            const bool inRows = cell.top() >= room.top() && cell.bottom() <= room.bottom();
+            const bool inColumns = cell.left() >= room.left() && cell.right() <= room.right();
+            EXPECT_TRUE((!rowsFixed || inRows) && (!columnsFixed || inColumns))
+                << describe(c, cell) << ": cell " << row << "," << column
+                << " lies past the grid's room " << describe(c, room);
+        }
+    }
+}
+
 int checkShape(const QWidget* window, const QWidget* parent) {
     struct Seen {
         const QWidget* control;
@@ -207,6 +230,7 @@ int checkShape(const QWidget* window, const QWidget* parent) {
             ADD_FAILURE() << describe(a.control, a.rect) << " and " << describe(b.control, b.rect)
                           << " cover each other in " << parent->objectName().toStdString();
         }
+        checkCells(a.control);
         if (holdsControls(a.control)) checked += checkShape(window, a.control);
     }
     return checked;
