@@ -90,6 +90,12 @@ TEST(BoardIni, UnreadableLinesAreIgnoredAndTheDefaultsStand) {
           "line 10: bad value for detectorAmplitude", "line 11: unknown key unknownKey",
           "line 12: empty key", "line 13: not a key=value line"}},
         {"tag without kind", "[tag.1]\nuid=01\n", {"line 1: tag section without kind= is ignored"}},
+        // Only "board" and names that begin with "tag." are sections of this file.
+        {"names that only resemble a section's",
+         "[boards]\nplugged=false\n[mytag.1]\nkind=sola\n[ tag1 ]\nkind=sola\n",
+         {"line 1: unknown section", "line 2: key outside a section", "line 3: unknown section",
+          "line 4: key outside a section", "line 5: unknown section",
+          "line 6: key outside a section"}},
     };
     for (const auto& c : cases) {
         const auto parsed = parseBoardIni(c.text);
