@@ -171,6 +171,10 @@ TEST_F(MemoryTest, PageWritesOverARangeWithALockedBlock) {
 
 TEST_F(MemoryTest, PageWriteAcrossTheWrapAndCancelInTheMiddle) {
     openUserMode("VEL-C", "3E", "01");
+    // A read before: none of its lines may stand for what the cancelled write left.
+    click(QStringLiteral("cmdReadUser"));
+    ASSERT_EQ(view().size(), 4);
+    recorder.clearJournal();
     setUpWrite("cmdWriteSingleBlock", "00000000");
     hook.sendReceives = 0;
     // A walk that misses its end would wrap on for ever.
