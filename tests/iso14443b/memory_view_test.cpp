@@ -378,6 +378,9 @@ TEST_F(MemoryViewTest, AWriteOverAWrappingRangeWritesEveryBlockInOrder) {
 TEST_F(MemoryViewTest, CancelEndsTheWriteAfterTheBlockUnderWay) {
     open("SOLA-A");
     range("0", "F");
+    // A read before: none of its lines may stand for what the cancelled write left.
+    d.click(QStringLiteral("cmd_ISO14443B_Read"));
+    ASSERT_GT(view()->count(), 0);
     d.click(QStringLiteral("cmd_ISO14443B_Write"));
     duringNextPump(d.w, [&] {
         EXPECT_TRUE(tc.ui.isBusy());
