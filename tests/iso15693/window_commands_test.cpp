@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,28 @@ TEST_F(CommandTest, SystemInfoOfATagAndNothingWithoutOne) {
                      " Memory size : \t3Fh", " Block size : \t03h", " IC reference : \t22h"}));
     click(QStringLiteral("cmdGetSystemInfo"));  // the default answer: no tag
     EXPECT_TRUE(items(QStringLiteral("lstSystemInfo")).isEmpty());
+}
+
+// A click that fills the INVENTORY response list empties it before the board is called:
+// what the click before found never stands in the list while the board answers.
+TEST_F(CommandTest, TheTagListIsEmptiedBeforeTheBoardIsCalled) {
+    open();
+    const QString stale = QStringLiteral("No detected answer");
+    for (const char* button : {"cmdInventory", "cmdInitiate", "cmdFastInitiate",
+                               "cmdInventoryInitiated", "cmdFastInventoryInitiated"}) {
+        SCOPED_TRACE(button);
+        click(QStringLiteral("cmdInventory"));  // the default answer: no tag
+        ASSERT_TRUE(items(QStringLiteral("lstTransponderUID")).contains(stale));
+        std::optional<QStringList> atCall;
+        tc.scripted.onCall = [&](const testsupport::ScriptedReader::Call& c) {
+            if (c.function == ReaderFunction::SendReceive && !atCall)
+                atCall = items(QStringLiteral("lstTransponderUID"));
+        };
+        click(QString::fromLatin1(button));
+        tc.scripted.onCall = nullptr;
+        ASSERT_TRUE(atCall.has_value());
+        EXPECT_FALSE(atCall->contains(stale)) << atCall->join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(CommandTest, InventoryFailuresShowInTheList) {
