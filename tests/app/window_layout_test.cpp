@@ -177,9 +177,6 @@ std::string describe(const QWidget* c, const QRect& r) {
            "x" + std::to_string(r.height());
 }
 
-// Every visible control under `parent` lies inside it, clear of its title, and no two of
-// its visible controls cover each other; the same again inside each control that holds
-// others.
 // A grid that cannot scroll one way shows every cell whole that way: a row or a column
 // past its room would hold what no one ever sees.
 void checkCells(const QWidget* c) {
@@ -202,6 +199,9 @@ void checkCells(const QWidget* c) {
     }
 }
 
+// Every visible control under `parent` lies inside it, clear of its title, and no two of
+// its visible controls cover each other; the same again inside each control that holds
+// others.
 int checkShape(const QWidget* window, const QWidget* parent) {
     struct Seen {
         const QWidget* control;

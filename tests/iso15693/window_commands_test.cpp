@@ -8,11 +8,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/hex_checks.hpp"
 #include "entry_keys.hpp"
 #include "loop_bound.hpp"
+#include "watched_reader.hpp"
 #include "widgets/log_view.hpp"
 #include "window_fixture.hpp"
 
@@ -189,9 +191,15 @@ TEST_F(CommandTest, SystemInfoOfATagAndNothingWithoutOne) {
     EXPECT_TRUE(items(QStringLiteral("lstSystemInfo")).isEmpty());
 }
 
+// The board watched as it is called: what the window shows while the board works.
+class WatchedCommandTest : public testsupport::WatchedReaderHolder, public WindowTest {
+  protected:
+    WatchedCommandTest() : WindowTest(&watched) { watched.inner = &tc.scripted; }
+};
+
 // A click that fills the INVENTORY response list empties it before the board is called:
 // what the click before found never stands in the list while the board answers.
-TEST_F(CommandTest, TheTagListIsEmptiedBeforeTheBoardIsCalled) {
+TEST_F(WatchedCommandTest, TheTagListIsEmptiedBeforeTheBoardIsCalled) {
     open();
     const QString stale = QStringLiteral("No detected answer");
     for (const char* button : {"cmdInventory", "cmdInitiate", "cmdFastInitiate",
@@ -200,12 +208,12 @@ TEST_F(CommandTest, TheTagListIsEmptiedBeforeTheBoardIsCalled) {
         click(QStringLiteral("cmdInventory"));  // the default answer: no tag
         ASSERT_TRUE(items(QStringLiteral("lstTransponderUID")).contains(stale));
         std::optional<QStringList> atCall;
-        tc.scripted.onCall = [&](const testsupport::ScriptedReader::Call& c) {
-            if (c.function == ReaderFunction::SendReceive && !atCall)
+        watched.before = [&](ReaderFunction f, std::string_view) {
+            if (f == ReaderFunction::SendReceive && !atCall)
                 atCall = items(QStringLiteral("lstTransponderUID"));
         };
         click(QString::fromLatin1(button));
-        tc.scripted.onCall = nullptr;
+        watched.before = nullptr;
         ASSERT_TRUE(atCall.has_value());
         EXPECT_FALSE(atCall->contains(stale)) << atCall->join(QLatin1Char('|')).toStdString();
     }

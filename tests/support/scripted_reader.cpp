@@ -57,7 +57,6 @@ int ScriptedReader::countOf(ReaderFunction f) const {
 LibraryStatus ScriptedReader::dispatch(ReaderFunction f, std::string_view request,
                                        AnswerBuffer* answer) {
     calls_.push_back({f, std::string(request)});
-    if (onCall) onCall(calls_.back());
     Reply r;
     auto q = queues_.find(f);
     if (q != queues_.end() && !q->second.empty()) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,9 +31,6 @@ class ScriptedReader : public reader::DispatchingReader {
                     std::string answer = {});
     // Defaults that make every function succeed like a healthy board.
     void setHealthyDefaults();
-
-    // Told of each call as it is made: what the window shows while the board works.
-    std::function<void(const Call&)> onCall;
 
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<std::string> requestsTo(reader::ReaderFunction f) const;
