@@ -33,6 +33,9 @@ TEST(GenericCombiner, AnswersByNumberOfTagsHeard) {
         {"two different frames overlay and collide",
          {{{0x50, 0x01}}, {{0x0A, 0x10, 0x02}}},
          "80045A110201"},
+        {"the longer frame first: the shorter one still keeps its tail",
+         {{{0x0A, 0x10, 0x02}}, {{0x50, 0x01}}},
+         "80045A110201"},
         {"overflow", {{Bytes(125, 0x11)}}, "8900"},
     };
     for (const auto& c : cases) EXPECT_EQ(combine(c.answers), c.expected) << c.name;

@@ -160,6 +160,13 @@ TEST(TopazTag, BuiltFromIniKeys) {
                   .substr(4, 4),
               "08AA");
 
+    // Without a uid key the memory stands as given: its first bytes name the tag.
+    const auto own = parseBoardIni("[tag.1]\nkind=topaz\nmemory=" + memory + "\n");
+    ASSERT_TRUE(own.config.tags.has_value());
+    TopazBoard memoryOnly(*own.config.tags);
+    EXPECT_EQ(memoryOnly.send("2607"), kAtqa);
+    EXPECT_EQ(memoryOnly.send("78000000000000A8").substr(8, 8), "AAAAAAAA");
+
     const std::map<std::string, std::string> refused[] = {
         {{"uid", "0102030405"}},
         {{"memory", "00"}},
