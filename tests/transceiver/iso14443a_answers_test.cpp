@@ -173,6 +173,12 @@ TEST(Iso14443aAnswers, AnticollisionFieldsAndBcc) {
     EXPECT_TRUE(wrongBcc.complete) << "a wrong BCC is reported, not refused";
     EXPECT_FALSE(wrongBcc.bccMatches);
 
+    // A reader library's garbage never passes for a sound UID, even where the hex before
+    // the first stray character would XOR to the BCC.
+    const AnticollisionAnswer garbled =
+        transceiver::decodeAnticollisionAnswer("80081122334G04080000");
+    EXPECT_FALSE(garbled.bccMatches);
+
     const AnticollisionAnswer cut = transceiver::decodeAnticollisionAnswer("800811");
     EXPECT_TRUE(cut.frameReceived);
     EXPECT_FALSE(cut.complete);
