@@ -21,6 +21,14 @@ using testsupport::HostileFile;
 
 constexpr qint64 kMax = 64;
 
+// The lowest file handle the system would give next: a read that keeps a handle open
+// moves it on.
+int nextHandle() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    return fd;
+}
+
 class SmallFile : public ::testing::Test {
   protected:
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -56,10 +64,12 @@ TEST_F(SmallFile, ARegularFileUpToTheLimitIsReadWholeAndAnythingElseIsNot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const int handle = nextHandle();
         const SmallFileRead r = core::readSmallFile(path(c.name), kMax);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.content, c.content);
         EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(nextHandle(), handle) << "the read kept a file handle open";
     }
 }
 

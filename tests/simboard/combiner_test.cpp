@@ -36,6 +36,9 @@ TEST(GenericCombiner, AnswersByNumberOfTagsHeard) {
         {"the longer frame first: the shorter one still keeps its tail",
          {{{0x0A, 0x10, 0x02}}, {{0x50, 0x01}}},
          "80045A110201"},
+        {"one frame's bits within the other's still collide",
+         {{{0x50, 0x01}}, {{0x50, 0x03}}},
+         "8003500301"},
         {"overflow", {{Bytes(125, 0x11)}}, "8900"},
     };
     for (const auto& c : cases) EXPECT_EQ(combine(c.answers), c.expected) << c.name;
