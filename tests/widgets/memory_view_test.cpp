@@ -137,6 +137,37 @@ TEST_F(MemoryViewTest, PageDownStopsAtTheLastWindowAndPageUpAtTheFirst) {
     EXPECT_EQ(t.values().ReadViewTopLine, 19);
 }
 
+// From every top line of a long view, Page Up and Page Down move the window by a whole
+// page, stop at the first and the last window, and always show sixteen lines in a row.
+TEST_F(MemoryViewTest, PageKeysFromEveryTopMoveAWholePageAndKeepTheWindowWhole) {
+    lines(50);
+    view.fill(0x00, 50);
+    const int lastTop = 50 - 15;
+    for (int from = 1; from <= lastTop; ++from) {
+        for (const auto& [key, to] : {std::pair{Qt::Key_PageUp, std::max(from - 16, 1)},
+                                      std::pair{Qt::Key_PageDown, std::min(from + 16, lastTop)}}) {
+            SCOPED_TRACE(QStringLiteral("%1 from the top line %2")
+                             .arg(key == Qt::Key_PageUp ? "Page Up" : "Page Down")
+                             .arg(from)
+                             .toStdString());
+            press(Qt::Key_Home);
+            for (int i = 1; i < from; ++i) {
+                view.setCurrentRow(15);
+                press(Qt::Key_Down);
+            }
+            ASSERT_EQ(t.values().ReadViewTopLine, from);
+            press(key);
+            EXPECT_EQ(t.values().ReadViewTopLine, to);
+            const QStringList window = shown();
+            ASSERT_EQ(window.size(), 16);
+            EXPECT_TRUE(window.front().endsWith(QStringLiteral("L%1 ").arg(to)))
+                << window.front().toStdString();
+            EXPECT_TRUE(window.back().endsWith(QStringLiteral("L%1 ").arg(to + 15)))
+                << window.back().toStdString();
+        }
+    }
+}
+
 // Up and Left on the top line of the first window have nowhere to go: the view keeps its
 // sixteen lines from the first one, none of them scrolled out of sight.
 TEST_F(MemoryViewTest, UpOnTheFirstLineOfTheFirstWindowLeavesTheViewWhole) {
