@@ -259,6 +259,33 @@ INSTANTIATE_TEST_SUITE_P(
                      {"02D202", kNoTag},
                  }}));
 
+// Every command on blocks reaches the last block of the tag (012B), and no further: one
+// block past it, or a range that runs one block past it, is refused as unavailable (10),
+// and the last block holds what it held.
+TEST(Iso15693Tag, EveryBlockCommandReachesTheLastBlockAndNoFurther) {
+    const struct {
+        const char* what;
+        std::string atTheLast;
+        std::string pastIt;
+    } cases[] = {
+        {"READ SINGLE BLOCK", "0A202B01", "0A202C01"},
+        {"WRITE SINGLE BLOCK", "0A212B0199887766", "0A212C0199887766"},
+        {"LOCK BLOCK", "0A222B01", "0A222C01"},
+        {"READ MULTIPLE BLOCKS", "0A232A0101", "0A232B0101"},
+        {"GET MULTIPLE BLOCK SECURITY STATUS", "0A2C2A010100", "0A2C2B010100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field field;
+        field.add(fixture());
+        const std::string lastBlock = field.send("0A202B01");
+        EXPECT_EQ(field.send(c.pastIt), kErr10);
+        EXPECT_EQ(field.send("0A202B01"), lastBlock) << "the refusal changed the last block";
+        const std::string taken = field.send(c.atTheLast);
+        EXPECT_EQ(taken.substr(0, 1) + taken.substr(4, 2), "800") << taken;
+    }
+}
+
 // Every command the tag answers takes a frame of one length only: a byte short or a byte
 // too long gets the malformed answer (02), in either address width, and changes nothing.
 // Each request goes to a fresh tag, after the one step it needs, if any. Where the tag stays
