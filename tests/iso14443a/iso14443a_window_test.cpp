@@ -720,6 +720,7 @@ TEST_F(Iso14443aWindowTest, AnAddressPastTheMemoryIsRefusedByEveryMemoryCommand)
         const char* typed;
         const char* button;
     } cases[] = {
+        {kIso14443aProduct, "43", "cmd_ISO14443A_Read"},
         {kIso14443aProduct, "43", "cmd_ISO14443A_Write"},  // 64 pages: 03 is the OTP page
         {kIso14443aProduct, "40", "cmd_ISO14443A_Write_compatibility"},
         {kTopazProduct, "80", "cmd_ISO14443A_Read"},  // 128 bytes
@@ -737,6 +738,10 @@ TEST_F(Iso14443aWindowTest, AnAddressPastTheMemoryIsRefusedByEveryMemoryCommand)
         EXPECT_EQ(tc.ui.messages().back().text, core::kInvalidAddressText);
         EXPECT_TRUE(tc.ui.allRepliesUsed());
         EXPECT_EQ(text("txtUserAddress_0"), c.typed);
+        // The address is the user's to correct.
+        for (const char* box : {"txtUserAddress_0", "txtUserAddress_1"}) {
+            EXPECT_FALSE(get<QLineEdit>(box)->isReadOnly()) << box;
+        }
         EXPECT_FALSE(shown("fraPageWrite"));
         EXPECT_TRUE(get<QWidget>("cmd_ISO14443A_Read")->isEnabled());
     }
