@@ -282,7 +282,8 @@ TEST(Iso15693Tag, EveryBlockCommandReachesTheLastBlockAndNoFurther) {
         EXPECT_EQ(field.send(c.pastIt), kErr10);
         EXPECT_EQ(field.send("0A202B01"), lastBlock) << "the refusal changed the last block";
         const std::string taken = field.send(c.atTheLast);
-        EXPECT_EQ(taken.substr(0, 1) + taken.substr(4, 2), "800") << taken;
+        EXPECT_EQ(taken.substr(0, 2), "80") << taken;  // a frame came back
+        EXPECT_EQ(taken.substr(4, 2), "00") << taken;  // with no error flag
     }
 }
 
