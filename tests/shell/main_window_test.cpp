@@ -274,8 +274,14 @@ TEST_F(MainWindowFixture, WindowsOpenedBeforeTheMainWindowShrinksScrollInIt) {
     main->resize(1600, 1000);
     main->show();
     QCoreApplication::processEvents();
+    // A minimised frame, first in the area's list, is passed over and the others still fit.
+    t.ctx->windows().show(core::WindowKind::BoardTools);
+    QMdiSubWindow* minimised = frameOf(core::WindowKind::BoardTools);
+    ASSERT_NE(minimised, nullptr);
+    minimised->showMinimized();
     t.ctx->windows().show(core::WindowKind::Console);
     t.ctx->windows().show(core::WindowKind::About);
+    ASSERT_EQ(main->area()->subWindowList().first(), minimised);
     QMdiSubWindow* console = frameOf(core::WindowKind::Console);
     QMdiSubWindow* about = frameOf(core::WindowKind::About);
     ASSERT_NE(console, nullptr);
