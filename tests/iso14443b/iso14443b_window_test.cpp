@@ -260,20 +260,24 @@ TEST_F(Iso14443bOnBoard, AnticollisionAsksForTheUidOnlyAfterAGoodSelect) {
         const char* selectAnswer;  // nullptr: the tag's own answer
         const char* getUidAnswer;
         bool getUidSent;
+        reader::LibraryStatus getUidStatus;
         QString cardUid;  // txt_ISO14443B_UID afterwards
         QString anticolUid;
     } cases[] = {
-        {"SELECT unanswered", "8700", nullptr, false, earlierUid, ""},
-        {"SELECT with a CRC error", "80043744B520", nullptr, false, earlierUid, ""},
-        {"GET UID unanswered", nullptr, "8700", true, "", ""},
-        {"both answered", nullptr, nullptr, true, "", kDefaultSolaUid},
+        {"SELECT unanswered", "8700", nullptr, false, reader::kStatusOk, earlierUid, ""},
+        {"SELECT with a CRC error", "80043744B520", nullptr, false, reader::kStatusOk, earlierUid,
+         ""},
+        {"GET UID unanswered", nullptr, "8700", true, reader::kStatusOk, "", ""},
+        // A call the library reports as failed shows no UID, whatever its buffer holds.
+        {"GET UID call failed", nullptr, "800B85766758493A2B1CABCD00", true, 1, "", ""},
+        {"both answered", nullptr, nullptr, true, reader::kStatusOk, "", kDefaultSolaUid},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         d.get<QLineEdit>(QStringLiteral("txt_ISO14443B_UID"))->setText(earlierUid);
         b.recorder.clearJournal();
-        const auto answer = [](const char* text) {
-            return simboard::CannedAnswer{reader::kStatusOk, std::string(text)};
+        const auto answer = [](const char* text, reader::LibraryStatus status = reader::kStatusOk) {
+            return simboard::CannedAnswer{status, std::string(text)};
         };
         const int selectCall = static_cast<int>(kInventoryExchanges) + 1;
         if (c.selectAnswer)
@@ -281,7 +285,7 @@ TEST_F(Iso14443bOnBoard, AnticollisionAsksForTheUidOnlyAfterAGoodSelect) {
                                     answer(c.selectAnswer));
         if (c.getUidAnswer)
             b.board.faults().onCall(ReaderFunction::SendReceive, selectCall + 1,
-                                    answer(c.getUidAnswer));
+                                    answer(c.getUidAnswer, c.getUidStatus));
         d.click(QStringLiteral("cmd_ISO14443B_Anticollision"));
 
         const auto sent = b.sent();
@@ -413,6 +417,9 @@ TEST_F(Iso14443bScripted, ChipIdAndUidComeOnlyFromAGoodAnswerOfStatusZero) {
     r.queue(ReaderFunction::SendReceive, 0, "800B11223344556677884AF700");
     d.click(QStringLiteral("cmd_ISO14443B_GetUID"));
     EXPECT_EQ(d.box(QStringLiteral("txt_ISO14443B_UID")), "8877665544332211");
+    r.queue(ReaderFunction::SendReceive, 1, "800B11223344556677884AF700");
+    d.click(QStringLiteral("cmd_ISO14443B_GetUID"));
+    EXPECT_EQ(d.box(QStringLiteral("txt_ISO14443B_UID")), "") << "a failed call";
     // Seven bytes: too short for a UID; the box shows none rather than CRC digits.
     r.queue(ReaderFunction::SendReceive, 0, "800A112233445566774AF700");
     d.click(QStringLiteral("cmd_ISO14443B_GetUID"));
