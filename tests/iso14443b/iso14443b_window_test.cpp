@@ -296,6 +296,17 @@ TEST_F(Iso14443bOnBoard, AnticollisionAsksForTheUidOnlyAfterAGoodSelect) {
     }
 }
 
+// A slot whose call the library reports as failed names no tag, whatever its buffer holds.
+TEST_F(Iso14443bOnBoard, ASlotWhoseCallFailedNamesNoTag) {
+    d.select("SOLA-A");  // chip ID 37, slot 7: the tenth exchange of the pass
+    b.recorder.clearJournal();
+    b.board.faults().onCall(ReaderFunction::SendReceive, 10,
+                            simboard::CannedAnswer{1, std::string("80043744B500")});
+    d.click(QStringLiteral("cmd_ISO14443B_Anticollision"));
+    EXPECT_EQ(b.sent().size(), kInventoryExchanges) << "no SELECT follows";
+    EXPECT_EQ(cell(7), iso14443b::slotCellText(7));
+}
+
 TEST_F(Iso14443bOnBoard, SelectAndGetUidAfterAnInventoryOfThreeTags) {
     b.setTags({{"sola", {{"chipid", "12"}}},
                {"sola", {{"chipid", "37"}}},
