@@ -624,18 +624,39 @@ TEST_F(ConsoleWindowTest, BoardButtonsLogTheirAnswer) {
                              "\r\n03-14-2026 09:26:53\t>>> TQ73RNDLL_NSS_PULSE\r\n\t\t\t<<< "));
 }
 
+// A shortcut or the default button sends without taking the focus: every panel's Send
+// takes the focused box's text as leaving the box would.
 TEST_F(ConsoleWindowTest, SendCommitsTheFocusedBoxFirst) {
     open();
     w->show();
     QApplication::setActiveWindow(w);
-    pick(" 04 : SendRecv ");
-    auto* data = get<HexEntryBox>(QStringLiteral("txtCodeXXFrameData"));
-    data->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), data);
-    data->setText(QStringLiteral("ABC"));
-    // A shortcut or the default button sends without taking the focus.
-    click(QStringLiteral("cmdSendCommandCodeXX"));
-    EXPECT_EQ(kvRequests(), std::vector<std::string>{"010402ABC0"});
+    const struct {
+        const char* entry;
+        std::function<void()> prepare;
+        const char* box;
+        const char* typed;
+        const char* send;
+        const char* sent;
+    } cases[] = {
+        {" 04 : SendRecv ", [] {}, "txtCodeXXFrameData", "ABC", "cmdSendCommandCodeXX",
+         "010402ABC0"},
+        {" 02 : Protocol Select ", [this] { click(QStringLiteral("OptProtocolCode_1")); },
+         "txtCode02Frame_3", "5", "cmdSendCommandCode02", "0102020105"},
+        {" 07 : Idle ", [] {}, "txtCode07Frame_12", "f", "cmdSendCommandCode07",
+         "01070E080400040018000000000F000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        tc.scripted.clearCalls();
+        pick(c.entry);
+        c.prepare();
+        auto* box = get<HexEntryBox>(QString::fromLatin1(c.box));
+        box->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        box->setText(QString::fromLatin1(c.typed));
+        click(QString::fromLatin1(c.send));
+        EXPECT_EQ(kvRequests(), std::vector<std::string>{c.sent});
+    }
 }
 
 TEST_F(ConsoleWindowTest, PastedTextThatIsNotHexIsRefusedAndTheAnswerBoxSaysWhichBox) {
