@@ -15,6 +15,7 @@
 
 #include "core/run_guard.hpp"
 #include "core/status_bar.hpp"
+#include "entry_keys.hpp"
 #include "iso14443b/answers.hpp"
 #include "tag_window_fixture.hpp"
 #include "transceiver/sola_answers.hpp"
@@ -702,14 +703,7 @@ TEST(Iso14443bFocusedBox, ABoxStillBeingTypedIsReadAsIfLeft) {
             top->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(top));
             auto* box = d.get<widgets::HexEntryBox>(QLatin1String(c.box));
-            box->setFocus();
-            box->setText(QLatin1String(c.typed));
-            if (left) {
-                box->commit();
-                ASSERT_NE(box->text(), QLatin1String(c.typed)) << "leaving changes nothing";
-            } else {
-                ASSERT_EQ(QApplication::focusWidget(), box);
-            }
+            ASSERT_TRUE(testsupport::typeIntoFocusedBox(box, QLatin1String(c.typed), left));
             tc.scripted.clearCalls();
             d.click(QLatin1String(c.button));
             sent[left ? 0 : 1] = tc.scripted.requestsTo(ReaderFunction::SendReceive);

@@ -95,4 +95,19 @@ inline std::vector<PasteRoute> pasteRoutes() {
     };
 }
 
+// Puts `typed` into `box`, which takes the focus, and leaves the box first when `left`:
+// the two ways a click can find a box still being typed in.
+template <class Box>
+::testing::AssertionResult typeIntoFocusedBox(Box* box, const QString& typed, bool left) {
+    box->setFocus();
+    box->setText(typed);
+    if (left) {
+        box->commit();
+        if (box->text() == typed) return ::testing::AssertionFailure() << "leaving changes nothing";
+    } else if (QApplication::focusWidget() != box) {
+        return ::testing::AssertionFailure() << "the box does not have the focus";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace testsupport
