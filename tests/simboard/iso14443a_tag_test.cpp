@@ -163,8 +163,9 @@ TEST(Iso14443aTag, HaltKeepsTheTagQuietUntilWupa) {
         bool halted;
     };
     const Case cases[] = {
-        {"500028", true},  // 50 00 with its CRC: a real HALT
-        {"5000", false},   // the byte 50 alone: not a HALT, the tag just falls back
+        {"500028", true},   // 50 00 with its CRC: a real HALT
+        {"5000", false},    // the byte 50 alone: not a HALT, the tag just falls back
+        {"500128", false},  // 50 01: not a HALT either
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.halt);
