@@ -60,6 +60,13 @@ TEST(CommandControlsFocus, TheFocusOfAControlOrOfABoxInsideOneComesBackAfterTheR
     outside->setFocus(Qt::OtherFocusReason);
     controls.EnableCommandControls(true);
     EXPECT_EQ(QApplication::focusWidget(), outside);
+
+    // Nor is a focus held by an earlier run given back after a later one that held none.
+    controls.EnableCommandControls(false);
+    outside->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    controls.EnableCommandControls(true);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
 }  // namespace
