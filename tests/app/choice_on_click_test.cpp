@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -214,6 +215,20 @@ TEST_P(ChoiceOnClick, APressDraggedOffAnOptionChoosesNothingAndAClickOnItChooses
                 ADD_FAILURE() << "a press dragged off changed " << changed;
             EXPECT_EQ(calls, std::vector<std::string>{}) << "a press dragged off called the board";
             p.watched.before = nullptr;
+            // The press left the focus on an option that is not chosen: Tab goes on from
+            // its group, and Shift+Tab comes back to that group.
+            auto* option = qobject_cast<QRadioButton*>(o.target);
+            if (option && QApplication::focusWidget() == option && !option->isChecked()) {
+                QTest::keyClick(option, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+                auto* back = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+                EXPECT_TRUE(back && back->parentWidget() == option->parentWidget() &&
+                            back->group() == option->group())
+                    << "Tab and Shift+Tab from the option ended on "
+                    << (QApplication::focusWidget()
+                            ? QApplication::focusWidget()->objectName().toStdString()
+                            : "nothing");
+            }
 
             QTest::mouseClick(o.target, Qt::LeftButton, {}, o.at);
             QCoreApplication::processEvents();
