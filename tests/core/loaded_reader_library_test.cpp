@@ -164,15 +164,21 @@ TEST(LoadedReaderLibrary, TheLibraryIsFoundBesideTheProgramOnly) {
 
 // The library reads the board description that stands beside its own file, wherever the
 // program loads it from, not the one beside the program.
+// The library copied into `folder` with `ini` as the board file beside it; its path.
+QString libraryWithIni(const QTemporaryDir& folder, const char* ini) {
+    const QString placed = folder.filePath(QStringLiteral("libTQ73RN.so"));
+    QFile file(folder.filePath(QStringLiteral("simulated-board.ini")));
+    if (!QFile::copy(kCurrentLibrary, placed) || !file.open(QIODevice::WriteOnly)) return {};
+    file.write(ini);
+    return placed;
+}
+
 TEST(LoadedReaderLibrary, TheLibraryAnswersFromTheBoardIniBesideIt) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString placed = folder.filePath(QStringLiteral("libTQ73RN.so"));
-    ASSERT_TRUE(QFile::copy(kCurrentLibrary, placed));
-    QFile ini(folder.filePath(QStringLiteral("simulated-board.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[board]\nidentity=TQ73RN-BESIDE-7Q\nemptyAntenna=true\n");
-    ini.close();
+    const QString placed =
+        libraryWithIni(folder, "[board]\nidentity=TQ73RN-BESIDE-7Q\nemptyAntenna=true\n");
+    ASSERT_FALSE(placed.isEmpty());
 
     LoadedReaderLibrary loaded(placed);
     ASSERT_TRUE(loaded.isLoaded()) << loaded.errorString().toStdString();
@@ -189,6 +195,28 @@ TEST(LoadedReaderLibrary, TheLibraryAnswersFromTheBoardIniBesideIt) {
     a.fillZero();
     ASSERT_EQ(loaded.call(ReaderFunction::SendReceive, "260100", a), reader::kStatusOk);
     EXPECT_EQ(a.text().substr(0, 4), "8700");
+}
+
+// Unplugged, the board fails its calls, and every function of the library passes on the
+// failure it was given.
+TEST(LoadedReaderLibrary, AnUnpluggedBoardFailsEveryCallAsTheBoardItWraps) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString placed = libraryWithIni(folder, "[board]\nplugged=false\n");
+    ASSERT_FALSE(placed.isEmpty());
+    LoadedReaderLibrary loaded(placed);
+    ASSERT_TRUE(loaded.isLoaded()) << loaded.errorString().toStdString();
+    simboard::SimulatedBoard direct;
+    direct.unplug();
+    for (const Call& c : kSession) {
+        AnswerBuffer viaLibrary = AnswerBuffer::blanks();
+        AnswerBuffer viaBoard = AnswerBuffer::blanks();
+        EXPECT_EQ(loaded.call(c.function, c.request, viaLibrary),
+                  direct.call(c.function, c.request, viaBoard))
+            << reader::exportedName(c.function) << " " << c.request;
+    }
+    AnswerBuffer a;
+    EXPECT_EQ(loaded.call(ReaderFunction::FieldOff, "", a), reader::kStatusUnreachable);
 }
 
 }  // namespace
