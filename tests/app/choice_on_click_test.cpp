@@ -221,13 +221,12 @@ TEST_P(ChoiceOnClick, APressDraggedOffAnOptionChoosesNothingAndAClickOnItChooses
             if (option && QApplication::focusWidget() == option && !option->isChecked()) {
                 QTest::keyClick(option, Qt::Key_Tab);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-                auto* back = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+                QWidget* focus = QApplication::focusWidget();
+                auto* back = qobject_cast<QRadioButton*>(focus);
                 EXPECT_TRUE(back && back->parentWidget() == option->parentWidget() &&
                             back->group() == option->group())
                     << "Tab and Shift+Tab from the option ended on "
-                    << (QApplication::focusWidget()
-                            ? QApplication::focusWidget()->objectName().toStdString()
-                            : "nothing");
+                    << (focus ? focus->objectName().toStdString() : "nothing");
             }
 
             QTest::mouseClick(o.target, Qt::LeftButton, {}, o.at);

@@ -19,6 +19,7 @@
 
 #include "core/run_guard.hpp"
 #include "core/status_bar.hpp"
+#include "entry_keys.hpp"
 #include "qstring_printer.hpp"
 #include "reader/recording_reader.hpp"
 #include "simboard/simulated_board.hpp"
@@ -651,9 +652,7 @@ TEST_F(ConsoleWindowTest, SendCommitsTheFocusedBoxFirst) {
         pick(c.entry);
         c.prepare();
         auto* box = get<HexEntryBox>(QString::fromLatin1(c.box));
-        box->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), box);
-        box->setText(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(testsupport::typeIntoFocusedBox(box, QString::fromLatin1(c.typed), false));
         click(QString::fromLatin1(c.send));
         EXPECT_EQ(kvRequests(), std::vector<std::string>{c.sent});
     }

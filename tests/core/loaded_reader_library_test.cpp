@@ -162,8 +162,6 @@ TEST(LoadedReaderLibrary, TheLibraryIsFoundBesideTheProgramOnly) {
     EXPECT_EQ(a.text().substr(0, 4), "5500");
 }
 
-// The library reads the board description that stands beside its own file, wherever the
-// program loads it from, not the one beside the program.
 // The library copied into `folder` with `ini` as the board file beside it; its path.
 QString libraryWithIni(const QTemporaryDir& folder, const char* ini) {
     const QString placed = folder.filePath(QStringLiteral("libTQ73RN.so"));
@@ -173,6 +171,8 @@ QString libraryWithIni(const QTemporaryDir& folder, const char* ini) {
     return placed;
 }
 
+// The library reads the board description that stands beside its own file, wherever the
+// program loads it from, not the one beside the program.
 TEST(LoadedReaderLibrary, TheLibraryAnswersFromTheBoardIniBesideIt) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -110,29 +110,21 @@ TEST_F(CommandTest, RequestsFromTheWindowsOptions) {
 // A shortcut or the default button sends without taking the focus: a box still being
 // typed in is read as if it had been left.
 TEST_F(CommandTest, ABoxStillBeingTypedIsReadAsIfLeft) {
-    const struct {
-        const char* box;
-        const char* typed;
-        const char* button;
-    } cases[] = {
-        {"txtInventoryOptionalAFI", "a", "cmdInventoryInitiated"},
-        {"txtInventoryOptionalAFI", "a", "cmdFastInventoryInitiated"},
-    };
     open();
     QWidget* top = w->window();
     top->show();
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top));
     tick(QStringLiteral("chkInventoryAFIOptions"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + ", " + c.button);
-        auto* box = get<widgets::HexEntryBox>(QLatin1String(c.box));
+    auto* box = get<widgets::HexEntryBox>(QStringLiteral("txtInventoryOptionalAFI"));
+    for (const char* button : {"cmdInventoryInitiated", "cmdFastInventoryInitiated"}) {
+        SCOPED_TRACE(button);
         // What the click sends after the box was left, then while it still has the focus.
         std::vector<std::string> sent[2];
         for (const bool left : {true, false}) {
-            ASSERT_TRUE(testsupport::typeIntoFocusedBox(box, QLatin1String(c.typed), left));
+            ASSERT_TRUE(testsupport::typeIntoFocusedBox(box, QStringLiteral("a"), left));
             tc.scripted.clearCalls();
-            click(QLatin1String(c.button));
+            click(QLatin1String(button));
             sent[left ? 0 : 1] = tc.scripted.requestsTo(reader::ReaderFunction::SendReceive);
         }
         ASSERT_FALSE(sent[0].empty());
