@@ -568,6 +568,9 @@ TEST_F(LogPaneTest, ADragHeldPastAnEdgeKeepsScrollingAndSelectingUntilTheButtonG
     } edges[] = {
         {"below", {middle.x(), port->height() + 20}, v, +1},
         {"above", {middle.x(), -20}, v, -1},
+        // Less than a line past the edge is past it all the same.
+        {"a pixel or two below", {middle.x(), port->height() + 1}, v, +1},
+        {"a pixel or two above", {middle.x(), -2}, v, -1},
         {"right of it", {port->width() + 20, middle.y()}, h, +1},
         {"left of it", {-20, middle.y()}, h, -1},
     };
