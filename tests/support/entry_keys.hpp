@@ -72,7 +72,10 @@ inline std::vector<PasteRoute> pasteRoutes() {
              }
              ASSERT_NE(paste, nullptr);
              paste->trigger();
-             delete menu;
+             // A chosen item closes the menu; once closed, nothing of it stays behind.
+             menu->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             EXPECT_EQ(box->findChild<QMenu*>(), nullptr) << "a closed menu kept";
          }},
         {"a drop",
          [](QLineEdit* box, const QString& text) {
