@@ -83,10 +83,6 @@ TagDetectionWindow::TagDetectionWindow(core::AppContext& ctx, QWidget* parent)
 
     controls_.setControls({cmdCalibration_, cmdDetection_, results_->probeButton(Iso14443BButton),
                            results_->probeButton(Iso15693Button)});
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        lastSent_[i] = static_cast<std::uint8_t>(
-            transceiver::hexValue(boxes_[i]->text().toLatin1().toStdString()));
-    }
 }
 
 TagDetectionWindow::~TagDetectionWindow() = default;
@@ -316,6 +312,9 @@ bool TagDetectionWindow::boxesHoldValues(std::initializer_list<Box> boxes) {
                               core::MsgIcon::Exclamation);
         return false;
     }
+    // A box the user empties while the run goes on then sends what was checked here, even
+    // before the run has sent anything from it.
+    for (Box box : boxes) lastSent_[box] = *boxValue(box);
     return true;
 }
 

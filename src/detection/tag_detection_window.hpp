@@ -75,7 +75,8 @@ class TagDetectionWindow : public core::ToolWindow {
     std::optional<std::uint8_t> boxValue(Box box) const;
     // Every box of `boxes` holds a value; otherwise the user is told which does not.
     bool boxesHoldValues(std::initializer_list<Box> boxes);
-    // The value a command sends: the box's, or the one last sent when the box has none.
+    // The value a command sends: the box's, or the one last sent (or checked at the run's
+    // start) when the box has none.
     std::uint8_t sentValue(Box box);
     IdleParameters idleParameters();
     void stepBox(Box box, int delta);

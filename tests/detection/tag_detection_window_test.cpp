@@ -648,6 +648,29 @@ TEST_F(TagDetectionOnBoard, BoxesChangedDuringARunCountFromTheirNextReading) {
     EXPECT_EQ(dacH, (std::vector<std::string>{"FF", "A8", "A8"}));
 }
 
+// A box emptied before the run has sent anything from it sends what the start checked, not
+// the box's opening text nor another box's value.
+TEST_F(TagDetectionOnBoard, ABoxEmptiedBeforeItsFirstSendingSendsTheValueCheckedAtTheStart) {
+    open();
+    tickAll(false);
+    setBox("txt_TagDetection_DacDataL_value", QStringLiteral("5A"));
+    reader.after = [this](const reader::JournalEntry& e) {
+        if (passes() == 0 && e.request.find("60011800") != std::string::npos) {
+            QMetaObject::invokeMethod(
+                w, [this] { setBox("txt_TagDetection_DacDataL_value", QString()); },
+                Qt::QueuedConnection);
+        }
+    };
+    launch();
+    reader.after = nullptr;
+    EXPECT_EQ(text("txt_TagDetection_DacDataL_value"), "") << "emptied during the run";
+    std::vector<std::string> dacL;
+    for (const auto& e : reader.journal()) {
+        if (e.request.rfind("01070E0", 0) == 0) dacL.push_back(e.request.substr(26, 2));
+    }
+    EXPECT_EQ(dacL, (std::vector<std::string>{"5A"}));
+}
+
 // Closed, or the program quitting, after any call of a calibration or of a looping
 // detection's pass (with the register read, every probe answering), the run ends at the
 // pump that ran the close: nothing more reaches the board, nothing more reaches the log.
