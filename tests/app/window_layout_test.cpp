@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "every_view.hpp"
+#include "run_pause.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -58,6 +59,11 @@ const OnPurpose kOnPurpose[] = {
     {"chkLoopOnScript", "txtLOOPnumber",
      "the script window's own places give the check box 15 twips more height than the row "
      "pitch: the count box's top border lies on the empty foot of the check box"},
+    {"cmd_Auto_Detection_Process", "cmdStopLoop",
+     "during a loop its Stop button lies over the start button it stands for"},
+    {"lstReadView", "fraPageWrite",
+     "a write over a range shows the emptied memory view under its panel, which stays on top "
+     "until the write ends and then goes"},
 };
 
 bool onPurpose(const QWidget* a, const QWidget* b) {
@@ -407,9 +413,10 @@ TEST(WindowLayout, EveryVisibleCaptionFitsItsControlInAnyView) {
     });
 }
 
-// What a run brings up (a verdict, a result caption, a loop's counter) is laid out as well
-// as what the views show: after each sending button's click on a fresh window, no control
-// covers another and every caption fits.
+// What a run brings up (a verdict, a result caption, a loop's counter, a Stop control shown
+// only while it runs) is laid out as well as what the views show: during each sending
+// button's run, at its first pass of events, and after its click on a fresh window, no
+// control covers another and every caption fits.
 class WindowLayoutAfterClick : public ::testing::TestWithParam<apptest::WindowCase> {};
 
 TEST_P(WindowLayoutAfterClick, NoControlCoversAnotherAndEveryCaptionFits) {
@@ -423,7 +430,13 @@ TEST_P(WindowLayoutAfterClick, NoControlCoversAnotherAndEveryCaptionFits) {
         ASSERT_NE(w, nullptr);
         QAbstractButton* b = apptest::buttonOf(w, s);
         ASSERT_NE(b, nullptr);
-        apptest::clickWatched(p, w, b);
+        apptest::atFirstPause(
+            w, [&] { apptest::clickWatched(p, w, b); },
+            [w] {
+                SCOPED_TRACE("during the run");
+                checkShape(w, w);
+                checkFit(w, w);
+            });
         QCoreApplication::processEvents();
         if (!w->isClosing()) {
             checkShape(w, w);
