@@ -144,6 +144,17 @@ TEST(Iso14443aTag, IgnoresFramesItDoesNotExpectAndFallsBackToIdle) {
         {"932008", kNoTag},
         // The eighth bit of a short frame is never sent: A6 in seven bits is a REQA.
         {"A607", "80050400080000"},
+        // A frame in TOPAZ framing (flag 80) is no command of this tag, whatever its
+        // bytes, ready or selected: no answer, back to idle.
+        {"932088", kNoTag},
+        {"932008", kNoTag},
+        {"2607", "80050400080000"},
+        {"932008", "80081122334444080000"},
+        {"93701122334444"
+         "28",
+         kSakDone},
+        {"3000A8", kNoTag},
+        {"300028", kNoTag},
     });
     // A SELECT whose last byte is not whole is no SELECT, even when the bit left out is a
     // 0 and the CRC the user wrote in (8E 25 here) still reads right.
