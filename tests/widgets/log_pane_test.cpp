@@ -490,6 +490,32 @@ TEST_F(LogPaneTest, TheWidestLineCanBeReachedToItsLastCharacter) {
         << view.selectedText().toStdString();
 }
 
+// The newest line of a long log can be read whole: at the end, the view's lowest whole row
+// holds it, whatever room is left under that row.
+TEST_F(LogPaneTest, AtTheEndTheLowestWholeRowHoldsTheLastLine) {
+    for (int i = 0; i < 40; ++i) pane.appendUntitled(core::kLogEcho, QString::number(i));
+    pane.appendUntitled(core::kLogEcho, QStringLiteral("LAST"));
+    const int row = view.fontMetrics().lineSpacing();
+    for (int height : {160, 160 + row / 3, 160 + 2 * row / 3}) {
+        SCOPED_TRACE("view height " + std::to_string(height));
+        view.resize(600, height);
+        view.show();
+        (void)view.grab();
+        QCoreApplication::processEvents();
+        view.scrollToEnd();
+        QWidget* port = view.viewport();
+        const int rows = view.verticalScrollBar()->pageStep();
+        ASSERT_GT(rows, 1);
+        ASSERT_LE(rows * row, port->height()) << "a page is the rows shown whole";
+        const int y = row * (rows - 1) + row / 2 + 2;
+        QTest::mousePress(port, Qt::LeftButton, {}, QPoint(1, y));
+        QTest::mouseMove(port, QPoint(port->width() - 1, y));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(port->width() - 1, y));
+        EXPECT_TRUE(view.selectedText().endsWith(QStringLiteral("LAST")))
+            << view.selectedText().toStdString();
+    }
+}
+
 // The keys move the view over a long log as a text view's do: a line, a page, its ends.
 TEST_F(LogPaneTest, TheKeysScrollTheViewByALineAPageOrToItsEnds) {
     for (int i = 0; i < 200; ++i) {
