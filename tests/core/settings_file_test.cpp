@@ -84,6 +84,8 @@ TEST_F(SettingsFile, ItemsAreReadQuotedOrNotWithAnyLineEnd) {
         {"  /data/logs/  , 255 \r\n", "/data/logs/", "255"},
         {"\"/data/logs/\"\r\n\"255\"\r\n", "/data/logs/", "255"},  // one item per line
         {"\"/data/logs/\"\r\"255\"", "/data/logs/", "255"},
+        {"\"/data/logs/\"\n\"255\"\n", "/data/logs/", "255"},
+        {"/data/logs/\n255\n", "/data/logs/", "255"},
         {"\"a,b\",\"1\",\"ignored\"\r\nmore", "a,b", "1"},
         {"\"/x/\"junk,\"2\"", "/x/", "2"},
         {",\"3\"", "", "3"},
