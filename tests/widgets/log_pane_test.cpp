@@ -275,6 +275,11 @@ TEST_F(LogPaneTest, AnEditableBoxSavesWhatTheUserTypedUntilTheNextEntryReplacesI
 
     pane.appendBoardTools("TQ73RNDLL_ECHO", "5500");
     EXPECT_FALSE(box.toPlainText().contains("note"));
+    // The box shows the whole log again, both entries, not the new one alone.
+    QString whole = pane.text();
+    whole.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    EXPECT_EQ(whole.count(QLatin1String("TQ73RNDLL_ECHO")), 2);
+    EXPECT_EQ(box.toPlainText(), whole);
 }
 
 // Copy as the user reaches it, by the keyboard and by the context menu, on a log the
