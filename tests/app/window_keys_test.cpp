@@ -157,30 +157,43 @@ Inventoried inventoried(apptest::Program& p) {
     return r;
 }
 
+// Every line of the list, the tag's and the heading's alike: what a key on it takes is what
+// a click on it takes.
 TEST_F(WindowKeys, AnInventoryLineChosenWithSpaceOrEnterIsTakenAsAClickTakesIt) {
-    // What a click on the tag's line takes.
-    Inventoried clicked = inventoried(p);
-    ASSERT_GE(clicked.line, 0);
-    const QRect line = clicked.list->visualItemRect(clicked.list->item(clicked.line));
-    QTest::mouseClick(clicked.list->viewport(), Qt::LeftButton, {}, line.center());
-    const QString box = clicked.tag->text();
-    const QString uid = p.tc.values().TransponderUID;
-    EXPECT_TRUE(box.contains(QLatin1String("E002030405060708")));
+    Inventoried first = inventoried(p);
+    const int lines = first.list->count();
+    ASSERT_GE(first.line, 0);
     apptest::closeEveryWindow(p);
-
-    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-        SCOPED_TRACE(key);
-        Inventoried r = inventoried(p);
-        ASSERT_GE(r.line, 0);
-        // Down the list from the keyboard to the tag's line.
-        r.list->setFocus(Qt::TabFocusReason);
-        while (r.list->currentRow() < r.line) pressKey(Qt::Key_Down);
-        ASSERT_EQ(r.list->currentRow(), r.line);
-        EXPECT_NE(r.tag->text(), box) << "the line was taken before the key";
-        pressKey(key);
-        EXPECT_EQ(r.tag->text(), box);
-        EXPECT_EQ(p.tc.values().TransponderUID, uid);
+    for (int row = 0; row < lines; ++row) {
+        SCOPED_TRACE("line " + std::to_string(row));
+        // What a click on the line takes.
+        Inventoried clicked = inventoried(p);
+        const QRect line = clicked.list->visualItemRect(clicked.list->item(row));
+        QTest::mouseClick(clicked.list->viewport(), Qt::LeftButton, {}, line.center());
+        const QString box = clicked.tag->text();
+        const QString uid = p.tc.values().TransponderUID;
+        if (row == clicked.line) {
+            EXPECT_TRUE(box.contains(QLatin1String("E002030405060708")));
+        }
         apptest::closeEveryWindow(p);
+
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(key);
+            Inventoried r = inventoried(p);
+            ASSERT_EQ(r.list->count(), lines);
+            // To the line from the keyboard: Down from the top.
+            r.list->setFocus(Qt::TabFocusReason);
+            pressKey(Qt::Key_Home);
+            while (r.list->currentRow() < row) pressKey(Qt::Key_Down);
+            ASSERT_EQ(r.list->currentRow(), row);
+            if (row == r.line) {
+                EXPECT_NE(r.tag->text(), box) << "the line was taken before the key";
+            }
+            pressKey(key);
+            EXPECT_EQ(r.tag->text(), box);
+            EXPECT_EQ(p.tc.values().TransponderUID, uid);
+            apptest::closeEveryWindow(p);
+        }
     }
 }
 
