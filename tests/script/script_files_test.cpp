@@ -194,14 +194,19 @@ TEST_F(ScriptFilesTest, AFailedWriteIsToldAndWritesNothing) {
 
 // A name typed with blanks around it saves under the name without them, as the log's
 // Save does: a file whose name ends in a blank is one nobody finds again.
-TEST_F(ScriptFilesTest, ASavedScriptsNameLosesTheBlanksAroundIt) {
+TEST_F(ScriptFilesTest, AChosenScriptsNameLosesTheBlanksAroundItToSaveAndToLoad) {
     tc.values().LastUsedFolder = tc.ctx->programFolder();
     type("A");
     const QString out = tc.path("blanks.txt");
-    tc.ui.expectSaveDialog(chosen(QStringLiteral("  ") + out + QStringLiteral(" ")));
-    click(QStringLiteral("cmdScriptSave"));
+    const QString withBlanks = QStringLiteral("  ") + out + QStringLiteral(" ");
+    saveFile(withBlanks);
     EXPECT_EQ(content(out), QByteArray("A"));
     EXPECT_FALSE(QFile::exists(out + QLatin1Char(' ')));
+
+    type("B");
+    loadFile(withBlanks);
+    EXPECT_EQ(editorText(), "A");
+    EXPECT_TRUE(tc.ui.messages().empty()) << "the file was not found";
 }
 
 TEST_F(ScriptFilesTest, SaveLogWritesTheLogAndClearLogEmptiesItAndItsBox) {
