@@ -6,6 +6,7 @@
 #include "simboard/felica_card.hpp"
 #include "simboard/hex.hpp"
 #include "simboard/iso14443a_combiner.hpp"
+#include "simboard/iso14443a_frame.hpp"
 #include "simboard/iso14443b_frames.hpp"
 #include "simboard/iso15693_combiner.hpp"
 
@@ -59,6 +60,40 @@ TEST(GenericCombiner, FaultsReplaceTheStatusByteAndDamageTheCrc) {
     // The damaged CRC no longer verifies.
     const Bytes back = *parseHex(damaged.substr(4, 8));
     EXPECT_NE(crc16Iso13239(Bytes(back.begin(), back.begin() + 2)), back[2] | (back[3] << 8));
+}
+
+// A damaged CRC asked of the board reaches the answer whatever the protocol: every
+// protocol's combiner spoils the last two bytes of the frame it heard, not the bytes
+// before them.
+TEST(EveryCombiner, ACrcFaultDamagesTheFramesLastTwoBytes) {
+    const struct {
+        const char* name;
+        Protocol protocol;
+        std::string (*combine)(const CombineInput&);
+        void (*appendCrc)(Bytes&);  // the CRC the protocol's frames end with
+    } combiners[] = {
+        {"generic", Protocol::Iso14443B, combineGeneric, appendCrc16Iso13239},
+        {"ISO14443-A", Protocol::Iso14443A, combineIso14443a, appendCrcA},
+        {"ISO14443-B", Protocol::Iso14443B, combineIso14443b, appendCrc16Iso13239},
+        {"FeliCa", Protocol::FeliCa, combineFelica, appendCrc16Iso13239},
+        {"ISO15693", Protocol::Iso15693, combineIso15693, appendCrc16Iso13239},
+    };
+    for (const auto& c : combiners) {
+        SCOPED_TRACE(c.name);
+        Bytes frame = {0x50, 0x01, 0x02};
+        c.appendCrc(frame);
+        const ProtocolConfig config{c.protocol, {0x01}};
+        const std::vector<TagAnswer> answers = {{frame}};
+        const std::string good = c.combine(CombineInput{answers, config, AnswerFault{}});
+        const std::string damaged =
+            c.combine(CombineInput{answers, config, AnswerFault{std::nullopt, true}});
+        ASSERT_EQ(damaged.size(), good.size());
+        const std::size_t at = good.find(toHex(frame));
+        ASSERT_NE(at, std::string::npos) << good;
+        const std::size_t crc = at + 2 * (frame.size() - 2);
+        EXPECT_EQ(damaged.substr(0, crc), good.substr(0, crc));
+        EXPECT_NE(damaged.substr(crc, 4), good.substr(crc, 4));
+    }
 }
 
 TEST(Antenna, TwoTagsOfOneProtocolCollideAndOthersStaySilent) {
