@@ -112,6 +112,14 @@ TEST_F(LogPaneTest, ClearEmptiesLogAndBoxAndASaveAfterwardsOpensNoDialog) {
     EXPECT_TRUE(view.toPlainText().isEmpty());
     EXPECT_EQ(pane.save(), LogPane::SaveOutcome::NothingToSave);
     EXPECT_TRUE(t.ui.dialogRequests().empty());
+
+    // The board tools' editable box is emptied as well.
+    pane.attach(&box, true);
+    writeTwo();
+    ASSERT_FALSE(box.toPlainText().isEmpty());
+    pane.clear();
+    EXPECT_TRUE(pane.text().isEmpty());
+    EXPECT_TRUE(box.toPlainText().isEmpty());
 }
 
 TEST_F(LogPaneTest, SaveWritesTheLogAsSingleByteTextAndRecordsANewFolder) {
