@@ -555,6 +555,27 @@ TEST_F(ConsoleChoices, EveryBoxOfProtocolSelectWritesItsOwnPlaceInTheFrame) {
             box->setText(typed);
             box->commit();
             EXPECT_EQ(sent(), expected);
+            // Emptied and left, a bit box reads 0 and clears its bit. A byte box stays
+            // empty and copies nothing: a configuration keeps the byte typed last, and a
+            // byte of the frame's own goes out of the frame, which is then sent short.
+            box->setText(QString());
+            box->commit();
+            if (place->bit >= 0) {
+                EXPECT_EQ(box->text(), QStringLiteral("0"));
+                if (value & (1u << place->bit)) {
+                    const auto cleared = static_cast<std::uint8_t>(value & ~(1u << place->bit));
+                    expected[at] = kDigits[cleared >> 4];
+                    expected[at + 1] = kDigits[cleared & 0x0F];
+                }
+            } else {
+                EXPECT_EQ(box->text(), QString());
+                if (box->objectName().startsWith(QLatin1String("txtCode02Frame_")))
+                    expected.erase(at, 2);
+            }
+            EXPECT_EQ(sent(), expected);
+            // Back as it was typed, for the boxes after it.
+            box->setText(typed);
+            box->commit();
             checked.insert(box->objectName().left(box->objectName().lastIndexOf(QLatin1Char('_'))));
         }
     }

@@ -257,6 +257,19 @@ TEST(TransceiverFrames, NoAnswerExceedsTheBuffer) {
                  "010403"
                  "0500F0"),
               "8900");
+    // At the edge: the status, the length, the bytes heard and the trailing byte make 254
+    // digits for 124 bytes, which fit; 125 bytes would make 256, one past the 255 the
+    // buffer holds before its NUL.
+    for (const auto& [bytes, digits] : {std::pair{124, 254u}, std::pair{125, 4u}}) {
+        SimulatedBoard edge(emptyAntenna());
+        edge.select("03010180", buf);
+        addDummy(edge.antenna(), Protocol::Iso14443B, Bytes(static_cast<std::size_t>(bytes), 0xAB));
+        EXPECT_EQ(edge.sendReceive("0500F0", buf), reader::kStatusOk);
+        EXPECT_EQ(buf.text().size(), digits) << bytes << " bytes: " << buf.text();
+        if (digits == 4u) {
+            EXPECT_EQ(buf.text(), "8900");
+        }
+    }
     // The longest register read that fits ("00", length, 250 digits).
     EXPECT_EQ(kv(board, "010803007D00").size(), 254u);
     EXPECT_EQ(kv(board, "010803007E00"), "8200");
