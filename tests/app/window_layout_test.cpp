@@ -215,6 +215,10 @@ int checkShape(const QWidget* window, const QWidget* parent) {
     };
     std::vector<Seen> shown;
     for (const QWidget* c : shownChildren(window, parent)) {
+        // A label's whole box too, empty or not: a longer answer written into it later
+        // would be cut at the parent's edge.
+        EXPECT_TRUE(parent->rect().contains(c->geometry()))
+            << describe(c, c->geometry()) << " reaches past " << describe(parent, parent->rect());
         const QRect r = seen(c);
         if (!r.isEmpty()) shown.push_back({c, r});
     }
