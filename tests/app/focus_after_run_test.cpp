@@ -8,8 +8,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -160,6 +162,38 @@ TEST_P(FocusAfterRun, AfterAStopTheRunsButtonHasTheFocusAndNothingScrolled) {
         (kind == core::WindowKind::Iso14443B &&
          GetParam().product != QLatin1String("ISO14443-B"))) {
         EXPECT_GT(stopped, 0);
+    }
+}
+
+// A run locks what must not change under it (the address boxes of a block read, say) and
+// gives it back when it ends: every box the user could type into before the click takes
+// typing again after the run, whatever the run found.
+TEST_P(FocusAfterRun, EveryBoxThatTookTypingBeforeARunTakesItAfterTheRun) {
+    int boxes = 0;
+    for (const SendingButton& s : sending) {
+        SCOPED_TRACE(s.where());
+        QAbstractButton* b = freshButton(s);
+        ASSERT_NE(b, nullptr);
+        std::vector<QPointer<QLineEdit>> typable;
+        for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) typable.emplace_back(e);
+        }
+        b->click();
+        QCoreApplication::processEvents();
+        if (!window->isClosing()) {
+            for (const QPointer<QLineEdit>& e : typable) {
+                // A panel the run closed takes its boxes along.
+                if (!e || !e->isVisible()) continue;
+                ++boxes;
+                EXPECT_TRUE(e->isEnabled() && !e->isReadOnly())
+                    << e->objectName().toStdString() << " takes no typing after the run";
+            }
+        }
+        apptest::closeEveryWindow(p);
+    }
+    // The auto-detection window has no box to type into.
+    if (!sending.empty() && GetParam().kind != core::WindowKind::AutoDetect) {
+        EXPECT_GT(boxes, 0);
     }
 }
 
