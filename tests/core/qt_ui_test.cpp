@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -174,7 +175,9 @@ TEST(QtUi, FileAndColourDialogsAnswerWhatTheUserChoseAndNothingOnCancel) {
                                           QString(), QStringLiteral("txt")};
     // What a user does in the dialog before pressing its button; nothing for a cancel.
     using Choose = std::function<void(QDialog*)>;
-    const auto answered = [](const std::function<void()>& open, const Choose& choose) {
+    // Each file dialog that came up: its title, and the folder it showed.
+    std::vector<QString> fileDialogs;
+    const auto answered = [&fileDialogs](const std::function<void()>& open, const Choose& choose) {
         bool cameUp = false;
         QTimer poll;
         poll.setInterval(5);
@@ -186,6 +189,11 @@ TEST(QtUi, FileAndColourDialogsAnswerWhatTheUserChoseAndNothingOnCancel) {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* dialog = qobject_cast<QDialog*>(w);
                 if (!dialog || !dialog->isVisible()) continue;
+                if (!cameUp) {
+                    if (auto* files = qobject_cast<QFileDialog*>(dialog))
+                        fileDialogs.push_back(files->windowTitle() + QStringLiteral(" in ") +
+                                              files->directory().absolutePath());
+                }
                 cameUp = true;
                 if (!choose) {
                     dialog->reject();
@@ -223,6 +231,11 @@ TEST(QtUi, FileAndColourDialogsAnswerWhatTheUserChoseAndNothingOnCancel) {
                                  static_cast<QColorDialog*>(d)->setCurrentColor(Qt::blue);
                              })
                                     : Choose()));
+        // The request's title, in the request's folder, for a save as for an open.
+        const QString shown =
+            request.title + QStringLiteral(" in ") + QDir(folder.path()).absolutePath();
+        EXPECT_EQ(fileDialogs, (std::vector<QString>{shown, shown}));
+        fileDialogs.clear();
         if (!accept) {
             EXPECT_FALSE(saved.has_value());
             EXPECT_FALSE(opened.has_value());
