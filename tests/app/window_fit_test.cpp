@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "every_window.hpp"
+#include "reviewed_file.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "shell/program_icon.hpp"
@@ -61,6 +62,44 @@ TEST(WindowFit, EveryToolWindowFitsOrScrollsInASmallMainWindow) {
         }
     });
     EXPECT_GE(checked, 3);
+}
+
+// Where each window opens in a main window of each screen size: at the place its load gives
+// it, moved in only as far as the area needs to hold it whole. Held against
+// tests/app/window_places.txt, which a person has read against screenshots of the program.
+TEST(WindowFit, EveryWindowOpensAtItsOwnPlaceInsideTheArea) {
+    apptest::Lines places;
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        apptest::Program program;
+        shell::MainWindow main(*program.tc.ctx);
+        main.resize(screen);
+        main.show();
+        QCoreApplication::processEvents();
+        const QRect room = main.area()->viewport()->rect();
+        places.push_back(QStringLiteral("== main window %1x%2, area %3x%4")
+                             .arg(screen.width())
+                             .arg(screen.height())
+                             .arg(room.width())
+                             .arg(room.height()));
+        auto place = [&](const apptest::WindowCase& c, core::ToolWindow* w) {
+            QWidget* frame = w->outerFrame();
+            ASSERT_NE(frame, w);
+            const QRect at = frame->geometry();
+            EXPECT_TRUE(room.contains(at));
+            places.push_back(QStringLiteral("%1 at %2,%3, %4x%5")
+                                 .arg(QString::fromStdString(apptest::caseName(c)))
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .arg(at.width())
+                                 .arg(at.height()));
+        };
+        const apptest::WindowCase detection{core::WindowKind::StartupDetection, {}};
+        place(detection, program.open(detection));
+        program.close(detection.kind);
+        EXPECT_GE(program.forEveryWindow(place), 3);
+    }
+    const apptest::ReviewedFiles files{QStringLiteral(TQ_APP_TESTS_DIR), "TQ_WRITE_WINDOW_PLACES"};
+    files.hold(QStringLiteral("window_places"), places);
 }
 
 // A user tells the windows apart by their title bars: each frame shows its window's title
