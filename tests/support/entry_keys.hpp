@@ -61,11 +61,15 @@ inline std::vector<PasteRoute> pasteRoutes() {
         {"the menu's Paste",
          [](QLineEdit* box, const QString& text) {
              QApplication::clipboard()->setText(text);
-             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
-                                         box->mapToGlobal(QPoint(2, 2)));
+             const QPoint pointer = box->mapToGlobal(QPoint(2, 2));
+             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), pointer);
              QCoreApplication::sendEvent(box, &menuEvent);
              auto* menu = box->findChild<QMenu*>();
              ASSERT_NE(menu, nullptr);
+             // It opens at the pointer (beside it where the screen's edge is too near).
+             EXPECT_TRUE(menu->geometry().adjusted(-1, -1, 1, 1).contains(pointer))
+                 << "the menu opened at " << menu->x() << "," << menu->y() << ", the pointer at "
+                 << pointer.x() << "," << pointer.y();
              QAction* paste = nullptr;
              for (QAction* a : menu->actions()) {
                  if (a->text().startsWith(QLatin1String("&Paste"))) paste = a;
