@@ -64,6 +64,9 @@ TEST(Iso14443bFrames, AtqbFieldsFollowTheLengthByte) {
     } cases[] = {
         {standard, {standard.substr(4), "50", "A1B2C3D4", "11223344", "718500", "AAAA"}},
         {extended, {extended.substr(4), "50", "A1B2C3D4", "11223344", "00718500", "BBBB"}},
+        // No protocol info at all: the CRC follows the application data.
+        {"800C50A1B2C3D411223344CCCC00",
+         {"50A1B2C3D411223344CCCC00", "50", "A1B2C3D4", "11223344", "", "CCCC"}},
         // Short of the protocol info: the fields show what there is, no CRC is made up.
         {"800550A1B200", {"50A1B200", "50", "A1B200", "", "", ""}},
         // A length byte that is not hex: the bytes the answer holds stand in for it.
