@@ -27,16 +27,22 @@ bool hourglassShown() {
     return c && c->shape() == Qt::WaitCursor;
 }
 
-// Opens a dialog through `open`, and once it waits for the user notes the pointer and
-// cancels it. Nothing when no dialog came up.
-std::optional<bool> hourglassWhileOpen(const std::function<void()>& open) {
-    std::optional<bool> seen;
+// What the user met of a dialog while it waited for him.
+struct DialogSeen {
+    bool hourglass = false;
+    QWidget* parent = nullptr;
+};
+
+// Opens a dialog through `open`, and once it waits for the user notes the pointer and the
+// window it belongs to, and cancels it. Nothing when no dialog came up.
+std::optional<DialogSeen> dialogWhileOpen(const std::function<void()>& open) {
+    std::optional<DialogSeen> seen;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        seen = hourglassShown();
+        seen = DialogSeen{hourglassShown(), dialog->parentWidget()};
         dialog->reject();
     });
     poll.start();
@@ -45,9 +51,13 @@ std::optional<bool> hourglassWhileOpen(const std::function<void()>& open) {
 }
 
 // The hourglass says the program works; over a dialog that waits for the user it would
-// say the opposite of the truth. It comes back once the dialog is closed.
+// say the opposite of the truth. It comes back once the dialog is closed. Each dialog
+// belongs to the main window, so that it opens over it and stays in front of it: one of
+// its own could fall behind the window it blocks, and the program would look hung.
 TEST(QtUi, DialogsShowTheOrdinaryPointerAndGiveTheHourglassBack) {
     core::QtUi ui;
+    QWidget main;
+    ui.setDialogParent(&main);
     const struct {
         const char* name;
         std::function<void()> open;
@@ -66,9 +76,10 @@ TEST(QtUi, DialogsShowTheOrdinaryPointerAndGiveTheHourglassBack) {
             SCOPED_TRACE(std::string(d.name) + (busy ? ", busy" : ", idle"));
             ui.setBusy(busy);
             ASSERT_EQ(hourglassShown(), busy);
-            const std::optional<bool> during = hourglassWhileOpen(d.open);
+            const std::optional<DialogSeen> during = dialogWhileOpen(d.open);
             ASSERT_TRUE(during.has_value()) << "no dialog came up";
-            EXPECT_FALSE(*during);
+            EXPECT_FALSE(during->hourglass);
+            EXPECT_EQ(during->parent, &main);
             EXPECT_EQ(hourglassShown(), busy);
             EXPECT_EQ(ui.isBusy(), busy);
         }
