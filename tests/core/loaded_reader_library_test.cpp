@@ -79,7 +79,9 @@ TEST(LoadedReaderLibrary, EveryFunctionAnswersAsTheBoardItWraps) {
     }
 
     // The same session on a board in this process must give the same statuses and
-    // answers: the loader passes requests and answers through unchanged.
+    // answers: the loader passes requests and answers through unchanged, and what the
+    // board leaves unwritten of the caller's area (blanks here) stays as the caller left
+    // it, since the program reads places past the answer's end.
     simboard::SimulatedBoard direct;
     for (const Call& c : kSession) {
         AnswerBuffer viaLibrary = AnswerBuffer::blanks();
@@ -90,6 +92,9 @@ TEST(LoadedReaderLibrary, EveryFunctionAnswersAsTheBoardItWraps) {
         EXPECT_EQ(statusLibrary, statusBoard) << what;
         EXPECT_EQ(viaLibrary.hasNul(), viaBoard.hasNul()) << what;
         EXPECT_EQ(viaLibrary.text(), viaBoard.text()) << what;
+        EXPECT_EQ(std::string(viaLibrary.data(), AnswerBuffer::kSize),
+                  std::string(viaBoard.data(), AnswerBuffer::kSize))
+            << what;
     }
 
     // A few answers the program relies on whatever the board's configuration.
