@@ -407,12 +407,11 @@ TEST(Iso14443aTag, BuiltFromIniKeys) {
         // A memory that ends inside a page keeps its last bytes, the page filled with 00.
         {"010203040506070809", "300228", "09000000010203040506070809000000"},
     };
-    for (const auto& m : memories) {
-        SCOPED_TRACE(m.memory);
-        const auto parsed = parseBoardIni(
-            "[tag.1]\nkind=iso14443a\nuid=11 22 33 44\nsak=20\nmemory=" + std::string(m.memory) +
-            "\n");
-        ASSERT_TRUE(parsed.config.tags.has_value());
+    // The pages the tag of `section` answers to `read`, once selected.
+    auto pagesRead = [](const std::string& section, const std::vector<std::string>& requests) {
+        const auto parsed =
+            parseBoardIni("[tag.1]\nkind=iso14443a\nuid=11 22 33 44\nsak=20\n" + section);
+        EXPECT_TRUE(parsed.config.tags.has_value());
         SimulatedBoard sim(parsed.config);
         reader::AnswerBuffer answer;
         sim.select("02000180", answer);
@@ -422,9 +421,15 @@ TEST(Iso14443aTag, BuiltFromIniKeys) {
             "28",
             answer);
         EXPECT_EQ(answer.text(), "800620FC70080000");  // SAK 20 with its CRC
-        sim.sendReceive(m.read, answer);
-        EXPECT_EQ(answer.text().substr(4, 32), m.pages);
+        for (const std::string& request : requests) sim.sendReceive(request, answer);
+        return answer.text().substr(4, 32);
+    };
+    for (const auto& m : memories) {
+        SCOPED_TRACE(m.memory);
+        EXPECT_EQ(pagesRead("memory=" + std::string(m.memory) + "\n", {m.read}), m.pages);
     }
+    // Without a memory key: sixteen pages of 00, the last of them written and read back.
+    EXPECT_EQ(pagesRead("", {"A20FA1A2A3A428", "300C28"}), "000000000000000000000000A1A2A3A4");
 
     const std::map<std::string, std::string> refused[] = {
         {{"uid", "1122334455"}},               // no such UID size
