@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>
@@ -129,6 +130,34 @@ TEST_P(RunLock, TheOtherSendingButtonsAreOffDuringARunAndAClickOnOneSendsNothing
         }
     }
     EXPECT_GE(runs, leastPausingRuns(c));
+}
+
+// The address boxes give a read or a write its range, and the run shows what it did at
+// the range it took: typing into them while the run holds the window would leave the
+// boxes naming a range the view does not show. They take no typing until the run ends.
+TEST_P(RunLock, TheAddressBoxesTakeNoTypingWhileARunHoldsTheWindow) {
+    const WindowCase& c = GetParam();
+    apptest::Program p;
+    int looked = 0;
+    for (const SendingButton& s : apptest::sendingButtons(p, c)) {
+        clickWithPause(p, c, s, [&](core::ToolWindow* w, QAbstractButton*) {
+            for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+                if (!box->objectName().startsWith(QLatin1String("txtUserAddress")) ||
+                    !box->isVisibleTo(w))
+                    continue;
+                ++looked;
+                EXPECT_TRUE(box->isReadOnly() || !box->isEnabled())
+                    << box->objectName().toStdString() << " takes typing during the run of "
+                    << s.where();
+            }
+        });
+    }
+    const bool readsMemory = c.kind == core::WindowKind::Iso15693 ||
+                             c.kind == core::WindowKind::Iso14443A ||
+                             (c.kind == core::WindowKind::Iso14443B && leastPausingRuns(c) > 0);
+    if (readsMemory) {
+        EXPECT_GT(looked, 0);
+    }
 }
 
 // Posts a press and a release on `b`, as the window system queues a click the user makes
