@@ -142,6 +142,12 @@ TEST(Iso14443aTag, IgnoresFramesItDoesNotExpectAndFallsBackToIdle) {
          "08",
          kNoTag},
         {"932008", kNoTag},
+        // An NVB past the whole UID part (seven bytes and a bit) asks for nothing.
+        {"2607", "80050400080000"},
+        {"9371112233444401"
+         "01",
+         kNoTag},
+        {"932008", kNoTag},
         // The eighth bit of a short frame is never sent: A6 in seven bits is a REQA.
         {"A607", "80050400080000"},
         // A frame in TOPAZ framing (flag 80) is no command of this tag, whatever its
