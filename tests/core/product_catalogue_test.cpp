@@ -328,6 +328,12 @@ TEST(ProductsFileReader, ItemSyntax) {
         EXPECT_EQ(ok.product,
                   (core::Product{QStringLiteral("VEL-C"), 2, 4, 1, 1, QStringLiteral("a, b"), -7}));
     }
+    // An empty unquoted item between two commas is an item of its own, read as 0.
+    const core::ProductLookup gap =
+        core::findProduct("heading\nVEL-C,2,4, ,1,x,-7", QStringLiteral("VEL-C"));
+    ASSERT_EQ(gap.outcome, core::ProductLookup::Outcome::Found) << gap.problem.toStdString();
+    EXPECT_EQ(gap.product,
+              (core::Product{QStringLiteral("VEL-C"), 2, 4, 0, 1, QStringLiteral("x"), -7}));
 }
 
 // A message shows a short, printable piece of a bad item, however large or binary it is.
