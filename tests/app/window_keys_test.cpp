@@ -1,5 +1,6 @@
 // The keys a desktop user expects of the program's windows: a window that opens takes the
-// keyboard at its first input, so what is typed at once goes there; Ctrl+F4 closes the
+// keyboard at its first input, so what is typed at once goes there, and a typing box shows
+// its blinking caret there and wherever a click puts the keyboard; Ctrl+F4 closes the
 // tool window in front as its close box does, during a run too; a tag line of the ISO15693
 // inventory list is chosen with Space or Enter as a click chooses it; and a window without
 // inputs scrolls in its frame from the keyboard.
@@ -10,12 +11,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStyleHints>
 #include <QTest>
 #include <string>
 
@@ -62,7 +66,30 @@ QString firstStopOfFile(const WindowCase& c) {
     return line.mid(line.lastIndexOf(QLatin1String("\" ")) + 2).section(QLatin1Char(' '), 0, 0);
 }
 
+// Whether the typing box shows a caret that blinks: two looks at it over a few blinks differ.
+// A box that never had its focus-in shows the same picture all along.
+bool caretBlinks(QWidget* box) {
+    QSet<QByteArray> looks;
+    for (int i = 0; i < 12 && looks.size() < 2; ++i) {
+        const QImage look = box->grab().toImage();
+        looks.insert(QByteArray(reinterpret_cast<const char*>(look.constBits()),
+                                static_cast<qsizetype>(look.sizeInBytes())));
+        QTest::qWait(20);
+    }
+    return looks.size() >= 2;
+}
+
+bool isTypingBox(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
 TEST_F(WindowKeys, EveryWindowOpensWithTheKeyboardOnItsFirstInput) {
+    // Blinks short enough that a few looks see one.
+    struct ShortBlinks {
+        const int before = QGuiApplication::styleHints()->cursorFlashTime();
+        ShortBlinks() { QGuiApplication::styleHints()->setCursorFlashTime(100); }
+        ~ShortBlinks() { QGuiApplication::styleHints()->setCursorFlashTime(before); }
+    } shortBlinks;
     for (const WindowCase& c : apptest::builtWindows()) {
         SCOPED_TRACE(apptest::caseName(c));
         core::ToolWindow* w = openOverConsole(c);
@@ -77,6 +104,17 @@ TEST_F(WindowKeys, EveryWindowOpensWithTheKeyboardOnItsFirstInput) {
             ASSERT_NE(focus, nullptr);
             EXPECT_EQ(focus->objectName(), first) << "the focus is on " << describe(focus);
             EXPECT_TRUE(w->isAncestorOf(focus));
+            if (isTypingBox(focus)) {
+                EXPECT_TRUE(caretBlinks(focus)) << describe(focus) << " shows no caret as opened";
+            }
+        }
+        // A click into the window's first box that takes typing.
+        for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) continue;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            EXPECT_TRUE(box->hasFocus()) << describe(box) << " took no click";
+            EXPECT_TRUE(caretBlinks(box)) << describe(box) << " shows no caret clicked";
+            break;
         }
         apptest::closeEveryWindow(p);
     }
