@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 
@@ -118,6 +119,18 @@ TEST_F(SmallFile, AnOpenTheSystemRefusesIsToldWithItsReason) {
     EXPECT_EQ(r.outcome, Outcome::Unreadable);
     EXPECT_TRUE(r.content.isEmpty());
     EXPECT_EQ(r.error, qt_error_string(EMFILE));
+}
+
+// A file that opens but whose read fails is refused too, with the system's reason, and not
+// taken for an empty file. The process's own memory is such a file: it looks regular, it
+// opens, and its first byte cannot be read.
+TEST_F(SmallFile, AReadTheSystemRefusesAfterTheOpenIsToldWithItsReason) {
+    const QString memory = QStringLiteral("/proc/self/mem");
+    if (!QFileInfo(memory).isFile()) GTEST_SKIP() << "this system has no /proc/self/mem";
+    const SmallFileRead r = core::readSmallFile(memory, kMax);
+    EXPECT_EQ(r.outcome, Outcome::Unreadable);
+    EXPECT_TRUE(r.content.isEmpty());
+    EXPECT_EQ(r.error, qt_error_string(EIO));
 }
 
 }  // namespace
