@@ -49,15 +49,18 @@ struct Call {
     const char* request;
 };
 
-// Every function once, requests included, in an order a session would use them.
+// Every function once, requests included, in an order a session would use them. The
+// handle check stands between a protocol's selection and an exchange that needs it, as
+// the console checks before it sends: a check that did more than look (a new connection
+// starts the transceiver afresh) would change the exchange's answer.
 constexpr Call kSession[] = {
     {ReaderFunction::GetDllRev, ""},
     {ReaderFunction::UsbConnect, ""},
-    {ReaderFunction::UsbHandleCheck, ""},
     {ReaderFunction::GetMcuRev, ""},
     {ReaderFunction::Echo, ""},
     {ReaderFunction::Idn, ""},
     {ReaderFunction::Select, "010D"},
+    {ReaderFunction::UsbHandleCheck, ""},
     {ReaderFunction::SendReceive, "260100"},
     {ReaderFunction::KvCmd, "0100"},
     {ReaderFunction::KvCmd, "0155"},
