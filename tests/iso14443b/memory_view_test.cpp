@@ -141,7 +141,7 @@ TEST_F(MemoryViewTest, ARangeReadWrapsAfterTheHighestBlock) {
     }
 }
 
-TEST_F(MemoryViewTest, AnAddressAboveTheMemoryIsRefusedAndALongRangeShowsItsLastSixteenBlocks) {
+TEST_F(MemoryViewTest, AnAddressAboveTheMemoryIsRefusedAndALongRangeShowsItsLastSixteenLines) {
     open("SOLA-A");
     range("FF", "FF");
     tc.ui.expectMessage();
@@ -161,6 +161,14 @@ TEST_F(MemoryViewTest, AnAddressAboveTheMemoryIsRefusedAndALongRangeShowsItsLast
     EXPECT_EQ(lines().front(), "0004   " + freshBlock(4));
     EXPECT_EQ(lines().back(), "0013   " + freshBlock(19));
     EXPECT_EQ(d.box(QStringLiteral("txtUserAddress_0")), "000");
+
+    // A write over the same range shows the results of its last sixteen blocks too.
+    d.click(QStringLiteral("cmd_ISO14443B_Write"));
+    panel()->writeButton()->click();
+    EXPECT_EQ(tc.values().ReadViewTopLine, 5);
+    ASSERT_EQ(view()->count(), 16);
+    EXPECT_EQ(lines().front(), "0004   " + iso14443b::kWriteOkLine);
+    EXPECT_EQ(lines().back(), "0013   " + iso14443b::kWriteOkLine);
 }
 
 // The address boxes take every block of the product's density as typed; an address past
