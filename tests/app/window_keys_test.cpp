@@ -66,11 +66,11 @@ QString firstStopOfFile(const WindowCase& c) {
     return line.mid(line.lastIndexOf(QLatin1String("\" ")) + 2).section(QLatin1Char(' '), 0, 0);
 }
 
-// Whether the typing box shows a caret that blinks: two looks at it over a few blinks differ.
+// Whether the typing box shows a caret that blinks: two looks at it within a second differ.
 // A box that never had its focus-in shows the same picture all along.
 bool caretBlinks(QWidget* box) {
     QSet<QByteArray> looks;
-    for (int i = 0; i < 12 && looks.size() < 2; ++i) {
+    for (int i = 0; i < 50 && looks.size() < 2; ++i) {
         const QImage look = box->grab().toImage();
         looks.insert(QByteArray(reinterpret_cast<const char*>(look.constBits()),
                                 static_cast<qsizetype>(look.sizeInBytes())));
