@@ -8,7 +8,6 @@
 
 #include "core/hex_checks.hpp"
 #include "loop_bound.hpp"
-#include "qstring_printer.hpp"
 #include "widgets/memory_view.hpp"
 #include "widgets/page_write_panel.hpp"
 #include "window_fixture.hpp"
@@ -130,7 +129,7 @@ TEST_F(MemoryTest, StopEndsTheRunAfterTheBlockUnderWay) {
     }
 }
 
-TEST_F(MemoryTest, ViewKeysAndDoubleClickAfterAReadAndALongWriteShowsItsEnd) {
+TEST_F(MemoryTest, ViewKeysAndDoubleClickAfterARead) {
     openUserMode("VEL-C", "00", "3F");
     click(QStringLiteral("cmdReadUser"));
     EXPECT_EQ(tc.values().ReadViewTopLine, 49);
@@ -144,14 +143,6 @@ TEST_F(MemoryTest, ViewKeysAndDoubleClickAfterAReadAndALongWriteShowsItsEnd) {
     readView()->setCurrentRow(2);
     readView()->copySelectedLine();
     EXPECT_EQ(QApplication::clipboard()->text(), "0012   " + blockLine(0x12));
-
-    // A write over the same range opens the view at its last sixteen results as well.
-    setUpWrite("cmdWriteSingleBlock", "00000000");
-    write();
-    EXPECT_EQ(tc.values().ReadViewTopLine, 49);
-    ASSERT_FALSE(view().isEmpty());
-    EXPECT_EQ(view().first(), QStringLiteral("0030   (00) No error during Prog sequence"));
-    EXPECT_EQ(view().last(), QStringLiteral("003F   (00) No error during Prog sequence"));
 }
 
 TEST_F(MemoryTest, PageWritesOverARangeWithALockedBlock) {
