@@ -95,10 +95,11 @@ class Iso14443aWindowTest
         return log.mid(
             log.lastIndexOf(QStringLiteral("\r\n") + core::log_entry::dateText(tc.clock.now())));
     }
-    // The read view's lines as shown.
+    // The read view's lines as a user sees them: a hidden view shows none.
     QStringList viewLines() {
         QStringList lines;
         auto* view = get<QListWidget>("lstReadView");
+        if (!view->isVisibleTo(w)) return lines;
         for (int i = 0; i < view->count(); ++i) lines << view->item(i)->text();
         return lines;
     }

@@ -48,8 +48,10 @@ class MemoryViewTest : public ::testing::Test {
         d.type(QStringLiteral("txtUserAddress_1"), QLatin1String(to));
     }
     QListWidget* view() { return d.get<QListWidget>(QStringLiteral("lstReadView")); }
+    // The lines a user sees: a view that its window does not show shows none.
     QStringList lines() {
         QStringList out;
+        if (!view()->isVisibleTo(d.w)) return out;
         for (int i = 0; i < view()->count(); ++i) out << view()->item(i)->text();
         return out;
     }

@@ -129,9 +129,11 @@ class WindowTest : public ::testing::Test {
     QStringList memoryLines() { return tc.values().ReadViewLines.Contenu(); }
     QStringList view() { return items(QStringLiteral("lstReadView")); }
     QString label(const QString& name) { return get<QLabel>(name)->text(); }
+    // The lines a user sees: a list that its window does not show shows none.
     QStringList items(const QString& name) {
         QStringList s;
         auto* list = get<QListWidget>(name);
+        if (!list->isVisibleTo(w)) return s;
         for (int i = 0; i < list->count(); ++i) s << list->item(i)->text();
         return s;
     }

@@ -158,7 +158,9 @@ TEST_F(MemoryTest, PageWritesOverARangeWithALockedBlock) {
     EXPECT_EQ(memoryLines(), (QStringList{"(00) No error during Prog sequence",
                                           "(12) Block is locked, content cannot be changed",
                                           "(00) No error during Prog sequence"}));
-    EXPECT_EQ(view()[1], QStringLiteral("0001   (12) Block is locked, content cannot be changed"));
+    EXPECT_EQ(view(), (QStringList{"0000   (00) No error during Prog sequence",
+                                   "0001   (12) Block is locked, content cannot be changed",
+                                   "0002   (00) No error during Prog sequence"}));
     EXPECT_EQ(label(QStringLiteral("lblWriteTime")), QStringLiteral("OK"));
     EXPECT_FALSE(get<QWidget>(QStringLiteral("fraPageWrite"))->isVisibleTo(w));
     EXPECT_TRUE(get<QWidget>(QStringLiteral("cmdReadUser"))->isEnabled());
@@ -347,6 +349,38 @@ TEST_F(MemoryTest, EnergyHarvestingReadsAndWrites) {
     click(QStringLiteral("cmdWriteEHCfg"));
     EXPECT_EQ(sentToBoard().size(), before);
     EXPECT_EQ(tc.ui.messages().back().text, core::kInvalidDataText);
+}
+
+// A set-up over the lines of a read: the single-block write keeps them greyed under its
+// panel, since its rows are those blocks; every other write has nothing to do with them
+// and takes them away.
+TEST_F(MemoryTest, EachWriteSetUpOverAReadGreysOrTakesAwayTheReadLines) {
+    const struct {
+        const char* product;
+        const char* button;
+        bool keepsLines;
+    } cases[] = {
+        {"VEL-C", "cmdWriteSingleBlock", true},
+        {"VEL-C", "cmdWriteAFI", false},
+        {"VEL-C", "cmdWriteDSFID", false},
+        {"VEL-C", "cmdWriteKill", false},
+        {"VEL-C", "cmdKill", false},
+        {"DUONX-C", "cmdWriteSectorPassword", false},
+        {"DUONX-C", "cmdLockSectorPassword", false},
+        {"DUONX-C", "cmdPresentSectorPassword", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        openUserMode(c.product, "00", "01");
+        click(QStringLiteral("cmdReadUser"));
+        ASSERT_EQ(view().size(), 2);
+        click(QLatin1String(c.button));
+        ASSERT_TRUE(get<QWidget>(QStringLiteral("fraPageWrite"))->isVisibleTo(w));
+        EXPECT_EQ(readView()->isVisibleTo(w), c.keepsLines);
+        if (c.keepsLines) {
+            EXPECT_FALSE(readView()->isEnabled());
+        }
+    }
 }
 
 TEST_F(MemoryTest, ClosingTheWindowDuringAReadEndsTheRun) {
