@@ -261,9 +261,10 @@ TEST_F(MainWindowFixture, AWindowChosenAgainComesForward) {
 }
 
 // A window opened whole in a large main window scrolls once the main window is made
-// smaller than it, every part of it in reach, and is whole again once there is room.
-// A frame the user sized keeps the user's size; one left partly outside is moved in.
-TEST_F(MainWindowFixture, WindowsOpenedBeforeTheMainWindowShrinksScrollInIt) {
+// smaller than it, every part of it in reach, and is whole again once there is room; so is
+// one opened while the area was too small for it. A frame the user sized keeps the user's
+// size; one left partly outside is moved in.
+TEST_F(MainWindowFixture, WindowsScrollInASmallMainWindowAndAreWholeOnceThereIsRoom) {
     const QSize client(1200, 800);
     t.ctx->windows().registerFactory(core::WindowKind::Console, [&](core::AppContext& c) {
         auto* w =
@@ -313,6 +314,21 @@ TEST_F(MainWindowFixture, WindowsOpenedBeforeTheMainWindowShrinksScrollInIt) {
         EXPECT_EQ(about->size(), QSize(300, 200));
         EXPECT_TRUE(room->rect().contains(about->geometry()));
     }
+
+    // Opened while the area is too small for it, the window is the area's to size all the
+    // same: whole once there is room.
+    t.ctx->windows().close(core::WindowKind::Console);
+    QCoreApplication::processEvents();
+    main->resize(1024, 768);
+    QCoreApplication::processEvents();
+    t.ctx->windows().show(core::WindowKind::Console);
+    console = frameOf(core::WindowKind::Console);
+    ASSERT_NE(console, nullptr);
+    ASSERT_EQ(console->size(), whole.boundedTo(room->size()));
+    ASSERT_NE(console->size(), whole);
+    main->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(console->size(), whole);
 }
 
 // The caption says whenever the simulated board answers, so that its answers are never
