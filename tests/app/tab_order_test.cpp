@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -300,6 +301,25 @@ QImage looks(core::ToolWindow* w, const QWidget* c) {
     return w->grab(QRect(c->mapTo(w, QPoint(0, 0)), c->size())).toImage();
 }
 
+// Whether the two looks of a control differ at each of its four corners: a ring round the
+// whole control, not round a part of it.
+bool differAtEveryCorner(const QImage& a, const QImage& b) {
+    constexpr int kReach = 4;
+    if (a.size() != b.size() || a.width() < kReach || a.height() < kReach) return false;
+    const int right = a.width() - kReach;
+    const int bottom = a.height() - kReach;
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+        bool differs = false;
+        for (int y = corner.y(); y < corner.y() + kReach && !differs; ++y) {
+            for (int x = corner.x(); x < corner.x() + kReach && !differs; ++x)
+                differs = a.pixel(x, y) != b.pixel(x, y);
+        }
+        if (!differs) return false;
+    }
+    return true;
+}
+
 // Whichever control the keyboard brings the focus to shows that it has it, and lies in
 // sight in the window's frame: a list or a log as much as a box or a button, and the
 // options of a group that the arrow keys choose one after the other.
@@ -330,8 +350,14 @@ TEST_P(TabOrder, WhereverTheKeysTakeTheFocusItShowsAndIsInSight) {
                 const QImage without = looks(w, stop);
                 pressKey(Qt::Key_Tab);
                 ASSERT_EQ(QApplication::focusWidget(), stop);
-                EXPECT_NE(looks(w, stop), without)
-                    << describe(stop) << " shows nothing of the focus it has";
+                const QImage with = looks(w, stop);
+                EXPECT_NE(with, without) << describe(stop) << " shows nothing of the focus it has";
+                // A list, a log or a grid has no focus frame of its own: the ring the window
+                // draws for it goes round the whole of it.
+                if (qobject_cast<QAbstractScrollArea*>(stop)) {
+                    EXPECT_TRUE(differAtEveryCorner(with, without))
+                        << describe(stop) << " shows its focus round a part of it only";
+                }
             }
             // Through each group of options with the arrows, and back to its choice.
             for (QWidget* stop : round) {
