@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -13,9 +14,10 @@ namespace {
 const QString kCurrentLibrary = QStringLiteral(TQ_CABI_DIR "/libTQ73RN_sim.so");
 
 // The reader library beside the program when it loads; the simulated board otherwise,
-// and a file that would not load is named with the loader's reason.
+// and a file that would not load is named with the loader's reason. A folder of the
+// library's name is no library: nothing to tell.
 TEST(ReaderChoice, TheLibraryBesideTheProgramOrTheSimulatedBoard) {
-    enum class Beside { Nothing, Library, Text, Empty };
+    enum class Beside { Nothing, Library, Text, Empty, Folder };
     const struct {
         const char* name;
         Beside beside;
@@ -26,6 +28,7 @@ TEST(ReaderChoice, TheLibraryBesideTheProgramOrTheSimulatedBoard) {
         {"a library that loads", Beside::Library, false, false},
         {"a text file", Beside::Text, true, true},
         {"an empty file", Beside::Empty, true, true},
+        {"a folder", Beside::Folder, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,6 +41,9 @@ TEST(ReaderChoice, TheLibraryBesideTheProgramOrTheSimulatedBoard) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             if (c.beside == Beside::Text) f.write("not a library\n");
+        }
+        if (c.beside == Beside::Folder) {
+            ASSERT_TRUE(QDir(folder.path()).mkdir(core::LoadedReaderLibrary::libraryFileName()));
         }
         testsupport::ScriptedReader* simulated = nullptr;
         core::ChosenReader chosen = core::chooseReader(folder.path(), [&simulated] {
