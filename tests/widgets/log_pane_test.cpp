@@ -92,17 +92,28 @@ class LogPaneTest : public ::testing::Test {
     LogPane pane{*t.ctx};
 };
 
+// Both displays a log has: the read-only view of most windows, and the board tools'
+// editable box.
 TEST_F(LogPaneTest, EntriesAppendToTheBoxWhichShowsTheWholeLogWithTheCaretAtTheEnd) {
-    EXPECT_TRUE(view.isReadOnly());
-    writeTwo();
     const QString expected =
         entry::titled(kWhen, "REQB", core::kLogSendRecv, "050008", "80055000") +
         entry::untitledWithoutRequest(kWhen, core::kLogEcho, "5500");
-    EXPECT_EQ(pane.text(), expected);
     QString shown = expected;
     shown.replace("\r\n", "\n");
+
+    EXPECT_TRUE(view.isReadOnly());
+    writeTwo();
+    EXPECT_EQ(pane.text(), expected);
     EXPECT_EQ(view.toPlainText(), shown);
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+
+    LogPane editable{*t.ctx};
+    editable.attach(&box, true);
+    editable.appendTitled("REQB", core::kLogSendRecv, "050008", "80055000");
+    editable.appendUntitled(core::kLogEcho, "5500");
+    EXPECT_EQ(editable.text(), expected);
+    EXPECT_EQ(box.toPlainText(), shown);
+    EXPECT_TRUE(box.textCursor().atEnd());
 }
 
 TEST_F(LogPaneTest, ClearEmptiesLogAndBoxAndASaveAfterwardsOpensNoDialog) {
