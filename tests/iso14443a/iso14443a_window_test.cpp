@@ -22,6 +22,7 @@
 #include "log_buttons.hpp"
 #include "qstring_printer.hpp"
 #include "reader/recording_reader.hpp"
+#include "shown_lines.hpp"
 #include "simboard/board_config.hpp"
 #include "simboard/simulated_board.hpp"
 #include "widgets/hex_entry_box.hpp"
@@ -95,14 +96,7 @@ class Iso14443aWindowTest
         return log.mid(
             log.lastIndexOf(QStringLiteral("\r\n") + core::log_entry::dateText(tc.clock.now())));
     }
-    // The read view's lines as a user sees them: a hidden view shows none.
-    QStringList viewLines() {
-        QStringList lines;
-        auto* view = get<QListWidget>("lstReadView");
-        if (!view->isVisibleTo(w)) return lines;
-        for (int i = 0; i < view->count(); ++i) lines << view->item(i)->text();
-        return lines;
-    }
+    QStringList viewLines() { return testsupport::shownLines(get<QListWidget>("lstReadView"), w); }
     // Types an address into the "from" box and leaves it.
     void typeAddress(const QString& address) { type("txtUserAddress_0", address); }
     // A write set-up, the panel's first rows typed, then Write.

@@ -10,6 +10,7 @@
 #include "core/hex_checks.hpp"
 #include "iso14443b/answers.hpp"
 #include "iso14443b/iso14443b_window.hpp"
+#include "shown_lines.hpp"
 #include "tag_window_fixture.hpp"
 #include "widgets/page_write_panel.hpp"
 
@@ -48,13 +49,7 @@ class MemoryViewTest : public ::testing::Test {
         d.type(QStringLiteral("txtUserAddress_1"), QLatin1String(to));
     }
     QListWidget* view() { return d.get<QListWidget>(QStringLiteral("lstReadView")); }
-    // The lines a user sees: a view that its window does not show shows none.
-    QStringList lines() {
-        QStringList out;
-        if (!view()->isVisibleTo(d.w)) return out;
-        for (int i = 0; i < view()->count(); ++i) out << view()->item(i)->text();
-        return out;
-    }
+    QStringList lines() { return testsupport::shownLines(view(), d.w); }
     widgets::PageWritePanel* panel() {
         return d.get<widgets::PageWritePanel>(QStringLiteral("fraPageWrite"));
     }
@@ -428,11 +423,9 @@ TEST_F(MemoryViewTest, TheFillBoxStartsEmptyInAWindowOpenedAgain) {
 }
 
 // While the panel is open the address boxes are off with the other commands: set
-// directly here, a "to" past the memory stands for an address that went bad. The refusal
-// gives back the commands, to correct the address, and the panel's rows and Write, to
-// correct the data or write again.
-// Either address box may hold the address that is out of the memory by the time Write is
-// clicked: each is checked again then.
+// directly here, a "from" or a "to" past the memory stands for an address that went bad;
+// Write checks each again. The refusal gives back the commands, to correct the address,
+// and the panel's rows and Write, to correct the data or write again.
 TEST_F(MemoryViewTest, AWriteRefusedForItsAddressGivesThePanelsRowsBack) {
     for (const char* box : {"txtUserAddress_1", "txtUserAddress_0"}) {
         SCOPED_TRACE(box);

@@ -21,6 +21,7 @@
 #include "loop_bound.hpp"
 #include "reader/dispatching_reader.hpp"
 #include "reader/recording_reader.hpp"
+#include "shown_lines.hpp"
 #include "simboard/board_config.hpp"
 #include "simboard/simulated_board.hpp"
 #include "test_context.hpp"
@@ -129,13 +130,8 @@ class WindowTest : public ::testing::Test {
     QStringList memoryLines() { return tc.values().ReadViewLines.Contenu(); }
     QStringList view() { return items(QStringLiteral("lstReadView")); }
     QString label(const QString& name) { return get<QLabel>(name)->text(); }
-    // The lines a user sees: a list that its window does not show shows none.
     QStringList items(const QString& name) {
-        QStringList s;
-        auto* list = get<QListWidget>(name);
-        if (!list->isVisibleTo(w)) return s;
-        for (int i = 0; i < list->count(); ++i) s << list->item(i)->text();
-        return s;
+        return testsupport::shownLines(get<QListWidget>(name), w);
     }
     std::vector<std::string> sent() const {
         return tc.scripted.requestsTo(reader::ReaderFunction::SendReceive);

@@ -69,9 +69,10 @@ class LogPaneTest : public ::testing::Test {
     }
 
     // Two entries, as a window writes them.
-    void writeTwo() {
-        pane.appendTitled("REQB", core::kLogSendRecv, "050008", "80055000");
-        pane.appendUntitled(core::kLogEcho, "5500");
+    void writeTwo() { writeTwo(pane); }
+    static void writeTwo(LogPane& into) {
+        into.appendTitled("REQB", core::kLogSendRecv, "050008", "80055000");
+        into.appendUntitled(core::kLogEcho, "5500");
     }
     QString settingsFile() const { return core::usageFilePath(t.ctx->programFolder()); }
     QByteArray settingsContent() const {
@@ -109,8 +110,7 @@ TEST_F(LogPaneTest, EntriesAppendToTheBoxWhichShowsTheWholeLogWithTheCaretAtTheE
 
     LogPane editable{*t.ctx};
     editable.attach(&box, true);
-    editable.appendTitled("REQB", core::kLogSendRecv, "050008", "80055000");
-    editable.appendUntitled(core::kLogEcho, "5500");
+    writeTwo(editable);
     EXPECT_EQ(editable.text(), expected);
     EXPECT_EQ(box.toPlainText(), shown);
     EXPECT_TRUE(box.textCursor().atEnd());
