@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "every_view.hpp"
+#include "reviewed_file.hpp"
 #include "run_pause.hpp"
 #include "sending_buttons.hpp"
 
@@ -501,6 +503,107 @@ TEST(WindowLayout, EveryFieldOfBitBoxesStandsMostSignificantBitFirst) {
         });
     EXPECT_EQ(checked, (std::set<QString>{"txtBitsByte0", "txtBitsByte1", "txt_ISO14443B_ReqB_SN",
                                           "txt_ISO14443B_SN"}));
+}
+
+// The room round a line in which another line meets it: each line is placed in whole pixels
+// from its own twips, so two that meet may stand a pixel apart.
+QRect near(const QFrame* line) { return line->geometry().adjusted(-2, -2, 2, 2); }
+
+// The control at each end of a connector that meets no other line of it: the one nearest to
+// that end, within a few pixels, or none.
+QStringList connectorEnds(const QWidget* window, const std::vector<const QFrame*>& lines) {
+    constexpr int kReach = 6;
+    QStringList ends;
+    for (const QFrame* line : lines) {
+        const QRect g = line->geometry();
+        const bool across = line->frameShape() == QFrame::HLine;
+        for (const QPoint end :
+             {across ? QPoint(g.left(), g.center().y()) : QPoint(g.center().x(), g.top()),
+              across ? QPoint(g.right(), g.center().y()) : QPoint(g.center().x(), g.bottom())}) {
+            const bool joined = std::any_of(lines.begin(), lines.end(), [&](const QFrame* other) {
+                return other != line && near(other).contains(end);
+            });
+            if (joined) continue;
+            const QPoint at = line->parentWidget()->mapTo(window, end);
+            const QWidget* nearest = nullptr;
+            int best = kReach + 1;
+            for (const QWidget* c : window->findChildren<QWidget*>()) {
+                if (c->isWindow() || !c->isVisibleTo(window) || lineShape(c) == QFrame::HLine ||
+                    lineShape(c) == QFrame::VLine || c->isAncestorOf(line))
+                    continue;
+                const QRect r = seen(c).translated(c->parentWidget()->mapTo(window, QPoint()));
+                const int dx = std::max({r.left() - at.x(), 0, at.x() - r.right()});
+                const int dy = std::max({r.top() - at.y(), 0, at.y() - r.bottom()});
+                // Of two controls at one distance the innermost one is the one the line meets.
+                if (dx + dy < best || (dx + dy == best && nearest && nearest->isAncestorOf(c))) {
+                    best = dx + dy;
+                    nearest = c;
+                }
+            }
+            ends << (nearest ? nearest->objectName() : QStringLiteral("(no control)"));
+        }
+    }
+    return ends;
+}
+
+apptest::Lines connectors(const QWidget* window) {
+    // The lines of each frame, the frames in the order the window made them: held in a file,
+    // the connectors must come in one order every time.
+    std::vector<std::pair<const QWidget*, std::vector<const QFrame*>>> byParent;
+    for (const QFrame* f : window->findChildren<QFrame*>()) {
+        const QFrame::Shape shape = lineShape(f);
+        if ((shape != QFrame::HLine && shape != QFrame::VLine) || !f->isVisibleTo(window)) continue;
+        auto at = std::find_if(byParent.begin(), byParent.end(),
+                               [f](const auto& p) { return p.first == f->parentWidget(); });
+        if (at == byParent.end()) at = byParent.insert(byParent.end(), {f->parentWidget(), {}});
+        at->second.push_back(f);
+    }
+    apptest::Lines out;
+    for (const auto& frame : byParent) {
+        const std::vector<const QFrame*>& lines = frame.second;
+        // The lines that meet, gathered one connector at a time in the order they were made.
+        std::vector<bool> taken(lines.size(), false);
+        for (std::size_t first = 0; first < lines.size(); ++first) {
+            if (taken[first]) continue;
+            std::vector<const QFrame*> joined{lines[first]};
+            taken[first] = true;
+            for (std::size_t k = 0; k < joined.size(); ++k) {
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    if (!taken[i] && near(joined[k]).intersects(lines[i]->geometry())) {
+                        taken[i] = true;
+                        joined.push_back(lines[i]);
+                    }
+                }
+            }
+            QStringList names;
+            for (const QFrame* l : joined) names << l->objectName();
+            out.push_back(QStringLiteral("connector ") + names.join(QLatin1Char(' ')) +
+                          QStringLiteral(": ") +
+                          connectorEnds(window, joined).join(QStringLiteral(" to ")));
+        }
+    }
+    return out;
+}
+
+// What each connector joins: the lines that meet make one connector, and each end of it that
+// meets no other line of it ends at the control nearest to that end (within a few pixels) or
+// at none, as a line that only parts a frame does. A line one row or one box off still joins
+// its other lines and crosses nothing, so only the controls at its ends tell: they are held,
+// view by view, against tests/app/connectors.txt, which a person has read against
+// screenshots of the program.
+TEST(WindowLayout, EveryConnectorJoinsTheControlsOfItsFile) {
+    apptest::Program program;
+    apptest::Lines held;
+    apptest::forEveryViewOfEveryWindow(program, [&](const apptest::WindowCase& c,
+                                                    core::ToolWindow* w, const QString& view) {
+        const apptest::Lines lines = connectors(w);
+        if (lines.empty()) return;
+        held.push_back(
+            QStringLiteral("== %1: %2").arg(QString::fromStdString(apptest::caseName(c)), view));
+        held.insert(held.end(), lines.begin(), lines.end());
+    });
+    const apptest::ReviewedFiles files{QStringLiteral(TQ_APP_TESTS_DIR), "TQ_WRITE_CONNECTORS"};
+    files.hold(QStringLiteral("connectors"), held);
 }
 
 // The window the program opens at its start, before and after it has found the board (its
