@@ -273,6 +273,16 @@ TEST_F(DefaultTagMemory, AFrameOfACrcAloneIsNoCommand) {
     activate();
 }
 
+// A request that puts nothing on air (no frame, or a CRC after a partial byte) reaches no
+// tag: the selected tag answers nothing and stays selected.
+TEST_F(DefaultTagMemory, ARequestThatPutsNothingOnAirLeavesTheTagAsItWas) {
+    for (const char* request : {"2627", "07"}) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(board_.send(request), kNoTag);
+        EXPECT_EQ(board_.send("300028").substr(4, 8), "04A1B29F");
+    }
+}
+
 TEST_F(DefaultTagMemory, RefusesPagesItCannotWriteOrDoesNotHave) {
     struct Case {
         std::string request;

@@ -61,6 +61,9 @@ TEST(TopazTag, AnswersReqaAndRidAsTheWindowsReadThem) {
         {"A607", kAtqa},  // the eighth bit of a short frame is never sent: still a REQA
         {"78000000000000A8", kRid},
         {"7800000000000028", kNoTag},  // without the TOPAZ end of frame
+        {"2627", kNoTag},              // a CRC cannot follow a partial byte: nothing on air
+        {"07", kNoTag},                // no frame at all
+        {"78000000000000A8", kRid},    // and the tag is as it was
     });
 }
 
