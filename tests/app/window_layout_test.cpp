@@ -505,6 +505,11 @@ TEST(WindowLayout, EveryFieldOfBitBoxesStandsMostSignificantBitFirst) {
                                           "txt_ISO14443B_SN"}));
 }
 
+bool isLine(const QWidget* w) {
+    const QFrame::Shape shape = lineShape(w);
+    return shape == QFrame::HLine || shape == QFrame::VLine;
+}
+
 // The room round a line in which another line meets it: each line is placed in whole pixels
 // from its own twips, so two that meet may stand a pixel apart.
 QRect near(const QFrame* line) { return line->geometry().adjusted(-2, -2, 2, 2); }
@@ -528,8 +533,7 @@ QStringList connectorEnds(const QWidget* window, const std::vector<const QFrame*
             const QWidget* nearest = nullptr;
             int best = kReach + 1;
             for (const QWidget* c : window->findChildren<QWidget*>()) {
-                if (c->isWindow() || !c->isVisibleTo(window) || lineShape(c) == QFrame::HLine ||
-                    lineShape(c) == QFrame::VLine || c->isAncestorOf(line))
+                if (c->isWindow() || !c->isVisibleTo(window) || isLine(c) || c->isAncestorOf(line))
                     continue;
                 const QRect r = seen(c).translated(c->parentWidget()->mapTo(window, QPoint()));
                 const int dx = std::max({r.left() - at.x(), 0, at.x() - r.right()});
@@ -551,8 +555,7 @@ apptest::Lines connectors(const QWidget* window) {
     // the connectors must come in one order every time.
     std::vector<std::pair<const QWidget*, std::vector<const QFrame*>>> byParent;
     for (const QFrame* f : window->findChildren<QFrame*>()) {
-        const QFrame::Shape shape = lineShape(f);
-        if ((shape != QFrame::HLine && shape != QFrame::VLine) || !f->isVisibleTo(window)) continue;
+        if (!isLine(f) || !f->isVisibleTo(window)) continue;
         auto at = std::find_if(byParent.begin(), byParent.end(),
                                [f](const auto& p) { return p.first == f->parentWidget(); });
         if (at == byParent.end()) at = byParent.insert(byParent.end(), {f->parentWidget(), {}});
