@@ -487,6 +487,48 @@ TEST_F(LogCopyTest, CopyPutsExactlyTheSelectionOnTheClipboard) {
     EXPECT_EQ(view.toPlainText(), shown);
 }
 
+// What the view highlights is what a copy takes: a highlight a character longer or shorter
+// than the selection makes the user stop a drag one character off.
+TEST_F(LogCopyTest, TheHighlightCoversExactlyTheSelectedCharacters) {
+    const QFontMetrics m(view.font());
+    const QRgb highlight = view.palette().highlight().color().rgb();
+    // The first and last column of the viewport painted in the highlight on a line's row.
+    const auto highlighted = [&](int lineIndex) {
+        const QImage image =
+            view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int top = kTextInset / 2 + lineIndex * m.lineSpacing();
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = top; y < top + m.lineSpacing() && y < image.height(); ++y) {
+                if (image.pixel(x, y) != highlight) continue;
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+        return std::pair{first, last};
+    };
+    const struct {
+        const char* name;
+        QPoint from, to;
+        int line, firstColumn, endColumn;  // the highlighted characters of `line`
+    } cases[] = {
+        {"part of one line", at(1, 3), at(1, 10), 1, 3, 10},
+        {"the last line of a selection across lines", at(1, 11), at(4, 10), 4, 0, 10},
+        {"dragged backwards", at(1, 10), at(1, 3), 1, 3, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at(5, 0));
+        drag(c.from, c.to);
+        const auto [first, last] = highlighted(c.line);
+        // A pixel of slack either side for the text's fractional place.
+        EXPECT_NEAR(first, at(c.line, c.firstColumn).x(), 1);
+        EXPECT_NEAR(last + 1, at(c.line, c.endColumn).x(), 1);
+    }
+}
+
 // The longest line can be read to its last character: scrolled to the far right, a drag
 // from the view's right edge selects the line's end.
 TEST_F(LogPaneTest, TheWidestLineCanBeReachedToItsLastCharacter) {
