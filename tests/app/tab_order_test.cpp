@@ -10,6 +10,9 @@
 // per window in tests/app/tab_orders/: one line per stop, its kind, the caption a user reads
 // for it and its name. TQ_WRITE_TAB_ORDERS=1 writes the files from what Tab does instead;
 // a file so written is read against a screenshot of each view before it is committed.
+//
+// A button that goes off while it holds the focus (a run locks the button that started it)
+// leaves the focus waiting on the window, and Tab goes on from where the button stands.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -37,6 +41,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -233,6 +238,38 @@ class TabOrder : public ::testing::TestWithParam<WindowCase> {
         return walk;
     }
 
+    // A button that goes off while it holds the focus, as a run locks the button that
+    // started it: the focus waits on the window, and Tab and Shift+Tab go on from where
+    // the button stands, not from the window's first or last stop.
+    static void goOnFromAButtonThatWentOff(core::ToolWindow* w, const std::vector<QWidget*>& walk) {
+        std::size_t k = 0;
+        for (std::size_t i = 1; i + 1 < walk.size(); ++i) {
+            const auto distance = [&walk](std::size_t j) {
+                return std::abs(static_cast<long>(2 * j) - static_cast<long>(walk.size()));
+            };
+            if (qobject_cast<QPushButton*>(walk[i]) && (k == 0 || distance(i) < distance(k))) k = i;
+        }
+        if (k == 0) return;
+        for (const bool forward : {true, false}) {
+            walk[k]->setFocus(Qt::TabFocusReason);
+            walk[k]->setEnabled(false);
+            EXPECT_EQ(QApplication::focusWidget(), w)
+                << describe(walk[k]) << " went off and left the focus on "
+                << describe(QApplication::focusWidget());
+            if (forward) {
+                pressKey(Qt::Key_Tab);
+            } else {
+                pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), walk[forward ? k + 1 : k - 1])
+                << (forward ? "Tab" : "Shift+Tab") << " from " << describe(walk[k])
+                << ", gone off, went to " << describe(QApplication::focusWidget());
+            walk[k]->setEnabled(true);
+        }
+        // Where the round left it, for the views that follow.
+        walk.front()->setFocus(Qt::TabFocusReason);
+    }
+
     struct Shown {
         widgets::HexEntryBox* box;
         QString text;
@@ -280,6 +317,7 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInTheOrderOfItsFileAndBackWithinTheWind
                         << "Shift+Tab went to " << describe(QApplication::focusWidget());
                 }
                 EXPECT_EQ(main.area()->activeSubWindow(), frame) << "Shift+Tab left the window";
+                goOnFromAButtonThatWentOff(w, walk);
                 EXPECT_EQ(p.tc.values().TransponderUID, QStringLiteral("0807060504030201"))
                     << "a Tab round changed the addressed tag";
                 for (const Shown& s : shown) {
