@@ -205,6 +205,12 @@ TEST(InventoryListTest, AnticollisionRecordsReallyPresent) {
                                          a + b)
                     .empty());
     EXPECT_TRUE(anticollisionRecords(0, "8200").empty());
+    // A length or a count that is not hex is a damaged answer: no tag is read from it,
+    // though its first digit would read as a count of one.
+    for (const std::string damaged : {"801Z02", "80131Z", "8013Z1"}) {
+        SCOPED_TRACE(damaged);
+        EXPECT_TRUE(anticollisionRecords(0, damaged + a + b).empty());
+    }
     std::string fourteen =
         "80FF"
         "0E";
