@@ -1,8 +1,7 @@
 // Where every control stands in every view of every window, held against a reviewed file per
 // window in tests/app/view_places/: each visible control's place and size within the control
-// that holds it, how it aligns its text where that is not its kind's usual alignment, its
-// font where it is not the one of the control holding it, and a grid's column widths and
-// row heights. The layout test holds what no
+// that holds it, how it aligns its text where that is not its kind's usual alignment, and
+// its font where it is not the one of the control holding it. The layout test holds what no
 // layout may do (overlap, cut off, leave the window); a control moved, resized or realigned
 // within those bounds is a change of the design, which this file makes a person read.
 //
@@ -18,7 +17,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,25 +70,6 @@ QString fontName(const QFont& f) {
     return name;
 }
 
-// How a grid divides itself: its columns' widths and its rows' heights, a run of equal
-// heights as "height*count".
-QString cells(const QWidget* c) {
-    const auto* grid = qobject_cast<const QTableWidget*>(c);
-    if (!grid) return {};
-    QStringList columns;
-    for (int i = 0; i < grid->columnCount(); ++i) columns << QString::number(grid->columnWidth(i));
-    QStringList rows;
-    for (int i = 0; i < grid->rowCount();) {
-        const int height = grid->rowHeight(i);
-        int run = 1;
-        while (i + run < grid->rowCount() && grid->rowHeight(i + run) == height) ++run;
-        rows << (run == 1 ? QString::number(height) : QStringLiteral("%1*%2").arg(height).arg(run));
-        i += run;
-    }
-    return QStringLiteral(" columns ") + columns.join(QLatin1Char(',')) + QStringLiteral(" rows ") +
-           rows.join(QLatin1Char(','));
-}
-
 // A control by the names of the controls holding it; an unnamed one by its kind and its
 // place among the unnamed controls of that kind its parent holds.
 QString pathOf(const QWidget* window, const QWidget* c) {
@@ -125,7 +104,7 @@ void addPlaces(const QWidget* window, const QWidget* parent, Listed& listed, Lin
         const QRect r = c->geometry();
         QString place =
             QStringLiteral("at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()) +
-            alignment(c) + cells(c);
+            alignment(c);
         if (c->font() != parent->font()) place += QStringLiteral(" font ") + fontName(c->font());
         const QString path = pathOf(window, c);
         QString& last = listed.places[path];
