@@ -35,7 +35,9 @@
 #include <string>
 #include <vector>
 
-#include "every_view_file.hpp"
+#include "every_view.hpp"
+#include "reviewed_file.hpp"
+#include "sending_buttons.hpp"
 #include "widgets/log_view.hpp"
 
 namespace {
@@ -154,14 +156,52 @@ void addView(const QWidget* window, const QString& view, Lines& out) {
 const apptest::ReviewedFiles kViewTexts{QStringLiteral(TQ_VIEW_TEXTS_DIR), "TQ_WRITE_VIEW_TEXTS"};
 
 TEST(ViewTexts, EveryViewOfEveryWindowShowsTheTextsOfItsFile) {
-    const int setUps = apptest::holdEveryView(
-        kViewTexts, [](const QString&, const QWidget* window, const QString& view, Lines& out) {
-            addView(window, view, out);
-        });
+    apptest::Program program;
+    std::map<QString, std::vector<std::pair<int, Lines>>> windows;
+    std::vector<QString> order;
+    int setUps = 0;
+    for (const apptest::Board& board : apptest::kBoards) {
+        SCOPED_TRACE("library revision " + std::to_string(board.dllRevision));
+        apptest::useBoard(program, board);
+        apptest::forEveryViewOfEveryWindow(
+            program,
+            [&](const apptest::WindowCase& c, core::ToolWindow* w, const QString& view) {
+                const QString name = QString::fromStdString(apptest::caseName(c));
+                auto& boards = windows[name];
+                if (boards.empty()) order.push_back(name);
+                if (boards.empty() || boards.back().first != board.dllRevision)
+                    boards.emplace_back(board.dllRevision, Lines{});
+                addView(w, view, boards.back().second);
+            },
+            [&setUps](core::ToolWindow* w, const std::function<void(const QString&)>& show) {
+                setUps += apptest::forEveryWriteSetUp(w, show);
+            });
+    }
     // On each board: the five set-ups of the three ISO15693 products with a kill frame and
     // the six of the five with a password frame, two in either mode of the ISO14443-A
     // window and one for each of the five memory-tag products of the ISO14443-B window.
     EXPECT_GE(setUps, 2 * (3 * 5 + 5 * 6 + 2 * 2 + 5));
+
+    // The start-up detection window, before and after it has found the board.
+    apptest::Program start;
+    core::ToolWindow* detection = start.open({core::WindowKind::StartupDetection, {}});
+    ASSERT_NE(detection, nullptr);
+    Lines detectionTexts;
+    addView(detection, QStringLiteral("before the detection"), detectionTexts);
+    start.tc.timing.advance(2000);
+    ASSERT_FALSE(start.tc.values().DetectionPending);
+    QCoreApplication::processEvents();
+    addView(detection, QStringLiteral("after the detection"), detectionTexts);
+    start.close(core::WindowKind::StartupDetection);
+    windows[QStringLiteral("StartupDetection")].emplace_back(0, detectionTexts);
+    order.push_back(QStringLiteral("StartupDetection"));
+
+    for (const QString& window : order)
+        kViewTexts.hold(window, apptest::mergeBoards(windows[window]));
+
+    // A file whose window the walk no longer shows is a window gone or renamed.
+    for (const QString& file : kViewTexts.windows())
+        EXPECT_TRUE(windows.count(file)) << file.toStdString() << ".txt has no window";
 }
 
 }  // namespace
