@@ -425,7 +425,8 @@ TEST_F(MemoryViewTest, TheFillBoxStartsEmptyInAWindowOpenedAgain) {
 // While the panel is open the address boxes are off with the other commands: set
 // directly here, a "from" or a "to" past the memory stands for an address that went bad;
 // Write checks each again. The refusal gives back the commands, to correct the address,
-// and the panel's rows and Write, to correct the data or write again.
+// and the panel's rows and Write, to correct the data or write again; the write that
+// follows switches the commands off again for its run.
 TEST_F(MemoryViewTest, AWriteRefusedForItsAddressGivesThePanelsRowsBack) {
     for (const char* box : {"txtUserAddress_1", "txtUserAddress_0"}) {
         SCOPED_TRACE(box);
@@ -445,9 +446,13 @@ TEST_F(MemoryViewTest, AWriteRefusedForItsAddressGivesThePanelsRowsBack) {
         EXPECT_TRUE(commandsOn());
         EXPECT_FALSE(tc.ui.isBusy());
 
+        // The write after the correction holds the commands as any write does.
         range("3", "3");
         panel()->row(0)->setText(QStringLiteral("5A 5A 5A 5A "));
+        bool onDuringWrite = true;
+        duringNextPump(d.w, [&] { onDuringWrite = commandsOn(); });
         panel()->writeButton()->click();
+        EXPECT_FALSE(onDuringWrite);
         ASSERT_FALSE(b.sent().empty());
         EXPECT_EQ(b.sent().front(), "09035A5A5A5A");
         EXPECT_EQ(lines(), (QStringList{"0003   " + iso14443b::kWriteOkLine}));
