@@ -157,6 +157,23 @@ TEST_F(WindowKeys, CtrlF4ClosesTheToolWindowInFrontAsItsCloseBoxDoes) {
     }
 }
 
+// The start-up detection window has no close box: Ctrl+F4 leaves it, and its detection,
+// as they are.
+TEST_F(WindowKeys, CtrlF4LeavesTheStartUpDetectionWhichHasNoCloseBox) {
+    core::ToolWindow* w = p.open({core::WindowKind::StartupDetection, {}});
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(p.tc.values().DetectionPending);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->outerFrame());
+    ASSERT_NE(frame, nullptr);
+    main.area()->setActiveSubWindow(frame);
+    w->setFocus();
+    pressKey(Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.tc.ctx->windows().find(core::WindowKind::StartupDetection), w);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(p.tc.values().DetectionPending);
+}
+
 TEST_F(WindowKeys, CtrlF4DuringALoopEndsTheRunAndClosesTheWindow) {
     core::ToolWindow* w = p.open({core::WindowKind::Iso15693, QStringLiteral("VEL-C")});
     ASSERT_NE(w, nullptr);
