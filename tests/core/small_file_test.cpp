@@ -133,4 +133,17 @@ TEST_F(SmallFile, AReadTheSystemRefusesAfterTheOpenIsToldWithItsReason) {
     EXPECT_EQ(r.error, qt_error_string(EIO));
 }
 
+// A file that looks smaller than it reads (the system's own files look empty; a file may
+// also grow after the look) is judged by what the read brings: past the limit, it is
+// refused as too large, not handed on cut short.
+TEST_F(SmallFile, AFileThatReadsLongerThanItLookedIsRefusedAsTooLarge) {
+    const QString maps = QStringLiteral("/proc/self/maps");
+    if (!QFileInfo(maps).isFile()) GTEST_SKIP() << "this system has no /proc/self/maps";
+    ASSERT_LE(QFileInfo(maps).size(), kMax) << "the file does not look small here";
+    const SmallFileRead r = core::readSmallFile(maps, kMax);
+    EXPECT_EQ(r.outcome, Outcome::Unreadable);
+    EXPECT_TRUE(r.content.isEmpty());
+    EXPECT_EQ(r.error, "larger than 64 bytes");
+}
+
 }  // namespace
