@@ -31,6 +31,12 @@ TEST(AnswerDecoder, GenericPanelExplainsEachCommandsCodes) {
         {"01",
          "000F54513733524E2D53494D2D32410102",
          {"00 : Result code = OK", "0F : Lenght of Data (15)", "TQ73RN-SIM-2A"}},
+        // A character code past 7F is shown as the byte the board sent.
+        {"01",
+         "0005E941420102",
+         {"00 : Result code = OK", "05 : Lenght of Data (5)",
+          "\xE9"
+          "AB"}},
         {"01", "8200", {}},
         // SendRecv frames: tag answer, CRC, protocol result.
         {"04",
