@@ -242,11 +242,12 @@ class TabOrder : public ::testing::TestWithParam<WindowCase> {
     // started it: the focus waits on the window, and Tab and Shift+Tab go on from where
     // the button stands, not from the window's first or last stop.
     static void goOnFromAButtonThatWentOff(core::ToolWindow* w, const std::vector<QWidget*>& walk) {
+        // Twice a stop's distance from the middle of the walk.
+        const auto distance = [&walk](std::size_t j) {
+            return std::abs(static_cast<long>(2 * j) - static_cast<long>(walk.size()));
+        };
         std::size_t k = 0;
         for (std::size_t i = 1; i + 1 < walk.size(); ++i) {
-            const auto distance = [&walk](std::size_t j) {
-                return std::abs(static_cast<long>(2 * j) - static_cast<long>(walk.size()));
-            };
             if (qobject_cast<QPushButton*>(walk[i]) && (k == 0 || distance(i) < distance(k))) k = i;
         }
         if (k == 0) return;
