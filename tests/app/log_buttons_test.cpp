@@ -4,14 +4,14 @@
 // The log is filled the way a user fills it: by what the window logs as it opens, or else by
 // one button that logs an exchange, or by typing where the box takes typing.
 
+#include "log_buttons.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QTest>
 #include <QTextEdit>
 
-#include "core/single_byte_text.hpp"
 #include "sending_buttons.hpp"
 #include "widgets/log_view.hpp"
 
@@ -23,12 +23,6 @@ QAbstractButton* firstButton(core::ToolWindow* w, std::initializer_list<const ch
         if (auto* b = w->findChild<QAbstractButton*>(QLatin1String(name))) return b;
     }
     return nullptr;
-}
-
-// What the log's box shows: the read-only log views, or the box a user may type into.
-QString shownLog(QWidget* box) {
-    if (auto* view = qobject_cast<widgets::LogView*>(box)) return view->toPlainText();
-    return qobject_cast<QTextEdit*>(box)->toPlainText();
 }
 
 // The log's box: the log view or text box that stands in the same frame as Save Log.
@@ -60,7 +54,7 @@ TEST(LogButtons, EveryWindowsSaveLogWritesWhatItsBoxShowsAndClearLogEmptiesIt) {
         // The first view that shows one of the logging buttons (the console's shows
         // its Send button only once a command is chosen).
         for (const apptest::View& view : apptest::viewsOf(w)) {
-            if (!shownLog(box).isEmpty()) break;
+            if (!testsupport::shownLog(box).isEmpty()) break;
             view.show(w);
             for (const char* name : kLoggingButtons) {
                 auto* b = w->findChild<QAbstractButton*>(QLatin1String(name));
@@ -75,24 +69,12 @@ TEST(LogButtons, EveryWindowsSaveLogWritesWhatItsBoxShowsAndClearLogEmptiesIt) {
             typed->moveCursor(QTextCursor::End);
             QTest::keyClicks(typed, QStringLiteral(" typed"));
         }
-        const QString log = shownLog(box);
-        ASSERT_FALSE(log.isEmpty()) << "nothing logged to save";
-
-        const QString path = tc.path(QStringLiteral("saved-log.txt"));
-        tc.ui.expectSaveDialog(core::FileDialogResult{path, QStringLiteral("saved-log.txt")});
-        save->click();
-        QFile saved(path);
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromLatin1(saved.readAll()).remove(QLatin1Char('\r')),
-                  QString(log).remove(QLatin1Char('\r')));
-        EXPECT_EQ(shownLog(box), log) << "saving leaves the log as it was";
-        saved.close();
-        QFile::remove(path);
-
-        clear->click();
-        EXPECT_EQ(shownLog(box), QString());
-        save->click();
-        EXPECT_TRUE(tc.ui.allRepliesUsed()) << "Save Log asked for a file after Clear Log";
+        // The log as saved: the box's lines, each ended as the file ends them.
+        const auto logText = [box] {
+            return testsupport::shownLog(box).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        };
+        testsupport::expectSaveAndClearLog(
+            tc, w, logText, {box->objectName(), save->objectName(), clear->objectName()});
     });
     EXPECT_GE(logs, 8);
 }

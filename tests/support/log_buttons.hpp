@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QString>
+#include <QTextEdit>
 #include <QWidget>
 #include <functional>
 
@@ -21,6 +22,15 @@ struct LogPaneNames {
     QString clear = QStringLiteral("cmdClearLog");
 };
 
+// What a log's box shows: the read-only log views, or the box a user may type into (the
+// board tools').
+inline QString shownLog(const QWidget* box) {
+    if (auto* view = qobject_cast<const widgets::LogView*>(box)) return view->toPlainText();
+    auto* typed = qobject_cast<const QTextEdit*>(box);
+    EXPECT_NE(typed, nullptr) << "no log box";
+    return typed ? typed->toPlainText() : QString();
+}
+
 // Save Log writes the window's log (`logText`, not empty) to the chosen file; Clear Log
 // empties the log and its box, after which Save Log has nothing to save and asks for no
 // file (an unscripted dialog would fail the test).
@@ -32,7 +42,7 @@ inline void expectSaveAndClearLog(TestContext& tc, QWidget* window,
         EXPECT_NE(b, nullptr) << name.toStdString();
         return b;
     };
-    auto* box = window->findChild<widgets::LogView*>(names.box);
+    auto* box = window->findChild<QWidget*>(names.box);
     ASSERT_NE(box, nullptr) << names.box.toStdString();
     const QString log = logText();
     ASSERT_FALSE(log.isEmpty());
@@ -47,7 +57,7 @@ inline void expectSaveAndClearLog(TestContext& tc, QWidget* window,
 
     button(names.clear)->click();
     EXPECT_EQ(logText(), QString());
-    EXPECT_EQ(box->toPlainText(), QString());
+    EXPECT_EQ(shownLog(box), QString());
     button(names.save)->click();
     EXPECT_TRUE(tc.ui.allRepliesUsed());
 }
