@@ -6,6 +6,10 @@
 
 namespace core {
 
+// What a page write leaves in the read view, whichever tag it wrote to.
+inline const QString kWriteOkLine = QStringLiteral("(00) No error during Prog sequence");
+inline const QString kWriteErrorLine = QStringLiteral("Error code");
+
 // The ordered line list behind the memory read views; items count from 1.
 class Memoire {
   public:

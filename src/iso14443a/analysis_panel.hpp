@@ -28,7 +28,6 @@ class AnalysisPanel : public QGroupBox {
     void setTopazMode(bool topaz);
 
     QLabel* value(int row) const { return values_[static_cast<std::size_t>(row)]; }
-    QCheckBox* statusBit(int i) const { return bits_[static_cast<std::size_t>(i)]; }
 
   private:
     std::array<QLabel*, 6> captions_{};

@@ -55,8 +55,6 @@ TopazIdentification topazIdentification(const QString& answer);
 
 inline const QString kReadErrorDetectedItem = QStringLiteral("error detected ");
 inline const QString kReadErrorItem = QStringLiteral("error");
-inline const QString kWriteOkItem = QStringLiteral("(00) No error during Prog sequence");
-inline const QString kWriteErrorItem = QStringLiteral("Error code");
 
 // Pages a READ returns.
 inline constexpr int kPagesPerRead = 4;

@@ -51,6 +51,4 @@ void FlagEditor::SetTransmissionFlag(const QString& flag) {
     for (int i = 7; i >= 0; --i) bits_[static_cast<std::size_t>(i)]->setChecked((value >> i) & 1);
 }
 
-QString FlagEditor::flagText() const { return box_->text(); }
-
 }  // namespace iso14443a

@@ -28,7 +28,6 @@ class FlagEditor : public QGroupBox {
 
     // The box gets the flag, then each check box the bit it stands for.
     void SetTransmissionFlag(const QString& flag);
-    QString flagText() const;
 
     widgets::HexEntryBox* box() const { return box_; }
     QCheckBox* bit(int i) const { return bits_[static_cast<std::size_t>(i)]; }

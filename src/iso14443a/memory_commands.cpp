@@ -7,6 +7,7 @@
 #include "core/app_context.hpp"
 #include "core/busy_pointer.hpp"
 #include "core/hex_checks.hpp"
+#include "core/memoire.hpp"
 #include "core/run_guard.hpp"
 #include "iso14443a/analysis_panel.hpp"
 #include "iso14443a/answers.hpp"
@@ -247,8 +248,8 @@ bool Iso14443aWindow::WritePage(core::RunScope& run, std::uint8_t address, const
     startCommand(transceiver::kFlagWithCrc);
     const Exchanged e =
         ExchangeFrame(transceiver::writeRequest(address, toLatin1(data)), modeSetup(), kTitleWrite);
-    ctx().values.ReadViewLines.AddItem(pageWriteAccepted(e.text, e.status) ? kWriteOkItem
-                                                                           : kWriteErrorItem);
+    ctx().values.ReadViewLines.AddItem(pageWriteAccepted(e.text, e.status) ? core::kWriteOkLine
+                                                                           : core::kWriteErrorLine);
     return !run.pumpEnds();
 }
 
@@ -261,8 +262,8 @@ bool Iso14443aWindow::CompatibilityWrite(core::RunScope& run, std::uint8_t addre
     // The data, in the same log entry: only the tag's answer to them decides.
     const Exchanged e = widgets::exchangeTagFrameContinued(
         exchangeTarget(modeSetup()), transceiver::compatibilityWriteDataRequest(toLatin1(data)));
-    ctx().values.ReadViewLines.AddItem(pageWriteAccepted(e.text, e.status) ? kWriteOkItem
-                                                                           : kWriteErrorItem);
+    ctx().values.ReadViewLines.AddItem(pageWriteAccepted(e.text, e.status) ? core::kWriteOkLine
+                                                                           : core::kWriteErrorLine);
     return !run.pumpEnds();
 }
 
@@ -277,7 +278,7 @@ bool Iso14443aWindow::TopazWrite(core::RunScope& run, PageWrite write, std::uint
                                       erase ? kTitleTopazWriteErase : kTitleTopazWriteNoErase);
     const bool accepted = topazWriteAccepted(e.text, e.status);
     if (accepted) ShowTopazAnswerAnalysis(e);
-    ctx().values.ReadViewLines.AddItem(accepted ? kWriteOkItem : kWriteErrorItem);
+    ctx().values.ReadViewLines.AddItem(accepted ? core::kWriteOkLine : core::kWriteErrorLine);
     return !run.pumpEnds();
 }
 

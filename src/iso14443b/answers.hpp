@@ -65,8 +65,6 @@ QString blockLine(const QString& answer, int bytes);
 QString blockData(const QString& answer, int bytes);
 
 inline const QString kReadErrorLine = QStringLiteral("error code returned");
-inline const QString kWriteOkLine = QStringLiteral("(00) No error during Prog sequence");
-inline const QString kWriteErrorLine = QStringLiteral("Error code");
 
 // ---- ISO18092 --------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "core/app_context.hpp"
 #include "core/busy_pointer.hpp"
 #include "core/hex_checks.hpp"
+#include "core/memoire.hpp"
 #include "core/product_catalogue.hpp"
 #include "core/reconnect.hpp"
 #include "core/run_guard.hpp"
@@ -468,7 +469,7 @@ void Iso14443bWindow::WriteBlock(std::int32_t address, const QString& data) {
             back.good() && blockData(back.text, kWriteBytes) ==
                                QString::fromStdString(transceiver::withoutBlanks(latin1(data)));
     }
-    ctx().values.ReadViewLines.AddItem(written ? kWriteOkLine : kWriteErrorLine);
+    ctx().values.ReadViewLines.AddItem(written ? core::kWriteOkLine : core::kWriteErrorLine);
 }
 
 void Iso14443bWindow::cancelClicked() {

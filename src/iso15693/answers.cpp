@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/memoire.hpp"
 #include "transceiver/frames.hpp"
 #include "transceiver/iso15693_answers.hpp"
 
@@ -131,7 +132,7 @@ QStringList securityStatusLines(const TagAnswer& a, int count) {
 
 WriteOutcome writeOutcome(const TagAnswer& a, const QString& answerBox) {
     if (!a.valid()) return {answerBox, std::nullopt};
-    if (a.flags() == "00") return {kWriteOkLine, kOk};
+    if (a.flags() == "00") return {core::kWriteOkLine, kOk};
     if (a.flags() == "01") return {ErrorCodeText(qs(a.byte(1))), kWriteFailed};
     return {answerFormatProblem(a.flags()), std::nullopt};
 }

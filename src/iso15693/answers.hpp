@@ -40,7 +40,6 @@ inline const QString kNoDetectedAnswer = QStringLiteral("No detected answer");
 inline const QString kNoDetectedAnswerLower = QStringLiteral("no detected answer");
 inline const QString kNoTagAnswer = QStringLiteral("no Tag answer");
 inline const QString kOk = QStringLiteral("OK");
-inline const QString kWriteOkLine = QStringLiteral("(00) No error during Prog sequence");
 inline const QString kWriteFailed = QStringLiteral("HS");
 inline const QString kUnreadByte = QStringLiteral("XX");
 

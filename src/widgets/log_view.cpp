@@ -119,15 +119,6 @@ void LogView::setTabStopDistance(qreal distance) {
     viewport()->update();
 }
 
-qreal LogView::widthOf(const QString& line) const {
-    QTextLayout layout(line, font());
-    layout.setTextOption(tabbedOption(tabStop_));
-    layout.beginLayout();
-    const QTextLine l = layout.createLine();
-    layout.endLayout();
-    return l.isValid() ? l.naturalTextWidth() : 0;
-}
-
 void LogView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();

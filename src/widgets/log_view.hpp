@@ -63,7 +63,6 @@ class LogView : public QAbstractScrollArea {
     int lineHeight() const;
     int visibleLines() const;
     Position positionAt(const QPoint& point) const;
-    qreal widthOf(const QString& line) const;
     // A step of the view towards where the drag's pointer stands past its edge.
     void scrollTowardsDrag();
 

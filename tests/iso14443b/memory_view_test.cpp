@@ -22,6 +22,10 @@ using reader::ReaderFunction;
 
 using Driver = iso14443btest::TagWindowDriver<Iso14443bWindow, core::WindowKind::Iso14443B>;
 
+// The read view's lines of a page write, as the user reads them.
+const QString kWriteOkLine = QStringLiteral("(00) No error during Prog sequence");
+const QString kWriteErrorLine = QStringLiteral("Error code");
+
 // Byte i of a fresh simulated tag holds i (its low eight bits): the memory line of a block.
 QString freshBlock(int block) {
     QString line;
@@ -164,8 +168,8 @@ TEST_F(MemoryViewTest, AnAddressAboveTheMemoryIsRefusedAndALongRangeShowsItsLast
     panel()->writeButton()->click();
     EXPECT_EQ(tc.values().ReadViewTopLine, 5);
     ASSERT_EQ(view()->count(), 16);
-    EXPECT_EQ(lines().front(), "0004   " + iso14443b::kWriteOkLine);
-    EXPECT_EQ(lines().back(), "0013   " + iso14443b::kWriteOkLine);
+    EXPECT_EQ(lines().front(), "0004   " + kWriteOkLine);
+    EXPECT_EQ(lines().back(), "0013   " + kWriteOkLine);
 }
 
 // The address boxes take every block of the product's density as typed; an address past
@@ -315,7 +319,7 @@ TEST_F(MemoryViewTest, AWriteFillsOneBlockWithTheFillByteAndShowsItsResult) {
     panel()->writeButton()->click();
     ASSERT_FALSE(b.sent().empty());
     EXPECT_EQ(b.sent().front(), "0903A5A5A5A5");
-    EXPECT_EQ(lines(), (QStringList{"0003   " + iso14443b::kWriteOkLine}));
+    EXPECT_EQ(lines(), (QStringList{"0003   " + kWriteOkLine}));
     EXPECT_TRUE(panel()->isHidden());
     EXPECT_FALSE(view()->isHidden());
     EXPECT_FALSE(view()->isEnabled());
@@ -343,13 +347,13 @@ TEST_F(MemoryViewTest, TheTagWritesSilentlyAndTheReadBackTellsWhetherTheBlockToo
     EXPECT_EQ(log[log.size() - 2].answer, "8700") << "the tag stays silent";
     EXPECT_EQ(log.back().title, "READ");
     EXPECT_EQ(b.sent(), (std::vector<std::string>{"09053C3C3C3C", "0805"}));
-    EXPECT_EQ(lines(), (QStringList{"0005   " + iso14443b::kWriteOkLine}));
+    EXPECT_EQ(lines(), (QStringList{"0005   " + kWriteOkLine}));
 
     range("20", "20");
     d.click(QStringLiteral("cmd_ISO14443B_Write"));
     panel()->fillBox()->setText(QStringLiteral("3C"));
     panel()->writeButton()->click();
-    EXPECT_EQ(lines(), (QStringList{"0020   " + iso14443b::kWriteErrorLine}));
+    EXPECT_EQ(lines(), (QStringList{"0020   " + kWriteErrorLine}));
 }
 
 TEST_F(MemoryViewTest, AWriteOverAWrappingRangeWritesEveryBlockInOrder) {
@@ -375,8 +379,8 @@ TEST_F(MemoryViewTest, AWriteOverAWrappingRangeWritesEveryBlockInOrder) {
         EXPECT_EQ(writes, c.writes);
         const QStringList l = lines();
         ASSERT_EQ(l.size(), 5);
-        EXPECT_EQ(l.front(), QLatin1String(c.first) + iso14443b::kWriteOkLine);
-        EXPECT_EQ(l.back(), "0002   " + iso14443b::kWriteOkLine);
+        EXPECT_EQ(l.front(), QLatin1String(c.first) + kWriteOkLine);
+        EXPECT_EQ(l.back(), "0002   " + kWriteOkLine);
     }
 }
 
@@ -455,7 +459,7 @@ TEST_F(MemoryViewTest, AWriteRefusedForItsAddressGivesThePanelsRowsBack) {
         EXPECT_FALSE(onDuringWrite);
         ASSERT_FALSE(b.sent().empty());
         EXPECT_EQ(b.sent().front(), "09035A5A5A5A");
-        EXPECT_EQ(lines(), (QStringList{"0003   " + iso14443b::kWriteOkLine}));
+        EXPECT_EQ(lines(), (QStringList{"0003   " + kWriteOkLine}));
         EXPECT_TRUE(panel()->isHidden());
     }
 }
@@ -595,15 +599,13 @@ TEST_P(SilentWrite, TheReadBackDecidesTheResultLine) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, SilentWrite,
     ::testing::Values(
-        SilentWriteCase{"BlockHoldsTheData", 0, "8700", "8007A5A5A5A5ABCD00",
-                        iso14443b::kWriteOkLine},
-        SilentWriteCase{"BlockHoldsOtherData", 0, "8700", "800700A5A5A5ABCD00",
-                        iso14443b::kWriteErrorLine},
-        SilentWriteCase{"ReadBackFails", 0, "8700", "8700", iso14443b::kWriteErrorLine},
-        SilentWriteCase{"Confirmed", 0, "8007A5A5A5A5ABCD00", nullptr, iso14443b::kWriteOkLine},
+        SilentWriteCase{"BlockHoldsTheData", 0, "8700", "8007A5A5A5A5ABCD00", kWriteOkLine},
+        SilentWriteCase{"BlockHoldsOtherData", 0, "8700", "800700A5A5A5ABCD00", kWriteErrorLine},
+        SilentWriteCase{"ReadBackFails", 0, "8700", "8700", kWriteErrorLine},
+        SilentWriteCase{"Confirmed", 0, "8007A5A5A5A5ABCD00", nullptr, kWriteOkLine},
         // A write the transceiver saw fail, or a failed call, is not read back.
-        SilentWriteCase{"ReceiveError", 0, "8600", nullptr, iso14443b::kWriteErrorLine},
-        SilentWriteCase{"FailedCall", 1, "8700", nullptr, iso14443b::kWriteErrorLine}),
+        SilentWriteCase{"ReceiveError", 0, "8600", nullptr, kWriteErrorLine},
+        SilentWriteCase{"FailedCall", 1, "8700", nullptr, kWriteErrorLine}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
