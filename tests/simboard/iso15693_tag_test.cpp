@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -424,6 +426,160 @@ TEST(Iso15693Tag, AMultipleReadIsRefusedWhereverAProtectedBlockStandsInIt) {
     Field field;
     field.add(smallBlocks);
     EXPECT_EQ(field.send("02233D02").substr(0, 12), "800700000000");
+}
+
+// The fixture with something to read in the protected sectors, and a locked block in the
+// write-protected one: block 41 A1B2C3D4 (sector 2, read and write protected by password 2),
+// block 61 D5E6F708 and block 62 19293949 (sector 3, write protected by password 3; 62 locked).
+Iso15693TagConfig protectedBlocks() {
+    Iso15693TagConfig c = fixture();
+    const auto put = [&c](int block, const Bytes& bytes) {
+        std::copy(bytes.begin(), bytes.end(), c.data.begin() + block * 4);
+    };
+    put(0x41, {0xA1, 0xB2, 0xC3, 0xD4});
+    put(0x61, {0xD5, 0xE6, 0xF7, 0x08});
+    put(0x62, {0x19, 0x29, 0x39, 0x49});
+    c.lockedBlocks = {0x02, 0x62};
+    return c;
+}
+
+// The tag's response without its CRC, as hex; "silent" when it does not answer.
+std::string ask(Iso15693Tag& tag, const std::string& hex) {
+    const auto frame = parseHex(hex);
+    EXPECT_TRUE(frame) << hex;
+    const auto answer = tag.receive(TagRequest{frame.value_or(Bytes{}), 0, normalRate()});
+    if (!answer) return "silent";
+    if (answer->bytes.size() < 3) return "short: " + toHex(answer->bytes);
+    return toHex(Bytes(answer->bytes.begin(), answer->bytes.end() - 2));
+}
+
+// Every command that reads, writes or locks one block, on a block of each kind: free,
+// locked, in a sector whose password guards reads and writes, in one whose password guards
+// writes only; with no password presented, another sector's, or the sector's own. Each
+// cell runs on a fresh tag, with the one-byte address and again with the two-byte one, and
+// checks the answer and the block after it: a refused command leaves data, lock and
+// security status as they were; an accepted one changes exactly what it names.
+TEST(Iso15693Tag, BlockCommandsAnswerLocksAndSectorPasswordsAsATagDoes) {
+    enum class Effect { None, WritesData, LocksBlock, SetsSectorByte };
+    const std::string kWritten = "0BB0CAFE";
+    const std::uint8_t kNewSectorByte = 0x01;  // password 1, writes only
+
+    const struct {
+        const char* name;
+        int block;
+        int presented;  // password number presented first, 0 for none
+        const char* data;
+        std::uint8_t status;  // bit 0 locked, bits 3-1 the sector's byte
+    } situations[] = {
+        {"free", 0x01, 0, "11223344", 0x00},
+        {"locked", 0x02, 0, "55667788", 0x01},
+        {"read-protected, no password", 0x41, 0, "A1B2C3D4", 0x0C},
+        {"read-protected, another sector's password", 0x41, 3, "A1B2C3D4", 0x0C},
+        {"read-protected, its password", 0x41, 2, "A1B2C3D4", 0x0C},
+        {"write-protected, no password", 0x61, 0, "D5E6F708", 0x06},
+        {"write-protected, its password", 0x61, 3, "D5E6F708", 0x06},
+        {"locked, write-protected, its password", 0x62, 3, "19293949", 0x07},
+    };
+    const char* const passwords[] = {"", "", "CAFEBABE", "0BADF00D"};
+
+    // How each command is sent: its code (with the maker code for the custom ones), the
+    // option flag, what follows the address in the one-byte and the two-byte form, and what
+    // it changes when the tag carries it out.
+    struct Shape {
+        const char* code;
+        bool option;
+        std::string tail;
+        std::string wideTail;
+        Effect effect = Effect::None;
+    };
+    const std::map<std::string, Shape, std::less<>> shapes = {
+        {"READ SINGLE BLOCK", {"20", false, "", ""}},
+        {"READ SINGLE BLOCK +status", {"20", true, "", ""}},
+        {"READ MULTIPLE BLOCKS", {"23", false, "00", "00"}},  // one block
+        {"READ MULTIPLE BLOCKS +status", {"23", true, "00", "00"}},
+        {"FAST READ SINGLE BLOCK", {"C002", false, "", ""}},
+        {"FAST READ MULTIPLE +status", {"C302", true, "00", "00"}},
+        {"GET MULTIPLE BLOCK SECURITY", {"2C", false, "00", "0000"}},
+        {"WRITE SINGLE BLOCK", {"21", false, kWritten, kWritten, Effect::WritesData}},
+        {"LOCK BLOCK", {"22", false, "", "", Effect::LocksBlock}},
+        {"LOCK SECTOR PASSWORD", {"B202", false, "01", "01", Effect::SetsSectorByte}},
+    };
+
+    // What the tag answers. "data": 00 then the block (its security status byte first with
+    // the option flag); "status": 00 then its security status byte; "ok": 00 and done;
+    // otherwise 01 and that error code. RW: read and write protected (sector 2), W: write
+    // protected (sector 3); +2, +3: that password presented first.
+    // clang-format off
+    const struct {
+        const char* command;
+        std::array<const char*, 8> answers;
+    } table[] = {
+        //                                    free      locked    RW      RW+3    RW+2      W         W+3       locked W+3
+        {"READ SINGLE BLOCK",               {"data",   "data",   "15",   "15",   "data",   "data",   "data",   "data"}},
+        {"READ SINGLE BLOCK +status",       {"data",   "data",   "15",   "15",   "data",   "data",   "data",   "data"}},
+        {"READ MULTIPLE BLOCKS",            {"data",   "data",   "15",   "15",   "data",   "data",   "data",   "data"}},
+        {"READ MULTIPLE BLOCKS +status",    {"data",   "data",   "15",   "15",   "data",   "data",   "data",   "data"}},
+        {"FAST READ SINGLE BLOCK",          {"data",   "data",   "15",   "15",   "data",   "data",   "data",   "data"}},
+        {"FAST READ MULTIPLE +status",      {"data",   "data",   "15",   "15",   "data",   "data",   "data",   "data"}},
+        {"GET MULTIPLE BLOCK SECURITY",     {"status", "status", "status", "status", "status", "status", "status", "status"}},
+        {"WRITE SINGLE BLOCK",              {"ok",     "12",     "12",   "12",   "ok",     "12",     "ok",     "12"}},
+        {"LOCK BLOCK",                      {"ok",     "11",     "12",   "12",   "ok",     "12",     "ok",     "11"}},
+        {"LOCK SECTOR PASSWORD",            {"ok",     "ok",     "0F",   "0F",   "ok",     "0F",     "ok",     "ok"}},
+    };
+    // clang-format on
+    ASSERT_EQ(std::size(table), shapes.size());
+
+    for (const auto& line : table) {
+        ASSERT_TRUE(shapes.count(line.command)) << line.command;
+        const Shape& shape = shapes.at(line.command);
+        for (std::size_t column = 0; column < std::size(situations); ++column) {
+            const auto& s = situations[column];
+            const std::string cell = line.answers[column];
+            for (const bool wide : {false, true}) {
+                SCOPED_TRACE(std::string(line.command) + ", block " + s.name +
+                             (wide ? ", two-byte address" : ""));
+                Iso15693Tag tag(protectedBlocks());
+                if (s.presented != 0) {
+                    ASSERT_EQ(ask(tag, "02B302" + toHex({static_cast<std::uint8_t>(s.presented)}) +
+                                           passwords[s.presented]),
+                              "00");
+                }
+                const std::uint8_t flags =
+                    0x02 | (wide ? 0x08 : 0x00) | (shape.option ? 0x40 : 0x00);
+                Bytes address{static_cast<std::uint8_t>(s.block)};
+                if (wide) address.push_back(static_cast<std::uint8_t>(s.block >> 8));
+                const std::string request = toHex({flags}) + shape.code + toHex(address) +
+                                            (wide ? shape.wideTail : shape.tail);
+
+                std::string expected;
+                if (cell == "data") {
+                    expected = "00" + (shape.option ? toHex({s.status}) : "") + s.data;
+                } else if (cell == "status") {
+                    expected = "00" + toHex({s.status});
+                } else if (cell == "ok") {
+                    expected = "00";
+                } else {
+                    expected = "01" + cell;
+                }
+                EXPECT_EQ(ask(tag, request), expected) << request;
+
+                const bool done = cell == "ok";
+                const bool wasLocked = s.status & 0x01;
+                const bool locked = wasLocked || (done && shape.effect == Effect::LocksBlock);
+                std::uint8_t status = s.status;
+                if (done && shape.effect == Effect::LocksBlock) status |= 0x01;
+                if (done && shape.effect == Effect::SetsSectorByte) {
+                    status = static_cast<std::uint8_t>(kNewSectorByte << 1 | (wasLocked ? 1 : 0));
+                }
+                const bool written = done && shape.effect == Effect::WritesData;
+                EXPECT_EQ(toHex(tag.block(s.block)), written ? kWritten : s.data) << "data after";
+                EXPECT_EQ(tag.blockLocked(s.block), locked) << "lock after";
+                EXPECT_EQ(ask(tag, "022C" + toHex({static_cast<std::uint8_t>(s.block)}) + "00"),
+                          "00" + toHex({status}))
+                    << "security status after";
+            }
+        }
+    }
 }
 
 // Which INVENTORY requests reach the tag (AFI 32, UID ...0607).
