@@ -1,20 +1,22 @@
 #include "shell/registry_value.hpp"
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <algorithm>
+
+#include "shell/registry_value_windows.hpp"
 #endif
 
 namespace shell {
 
 #ifdef _WIN32
+RegistryKeyOpen registryKeyOpen = &RegOpenKeyExA;
+
 std::optional<std::string> readRegistryText(RegistryRoot root, const std::string& keyName,
                                             const std::string& valueName) {
     const HKEY rootKey = root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : nullptr;
     HKEY key = nullptr;
     // Reading needs read access only; asking for more fails without administrator rights.
-    if (RegOpenKeyExA(rootKey, keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (registryKeyOpen(rootKey, keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     char buffer[1024] = {};

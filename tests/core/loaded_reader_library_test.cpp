@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <iterator>
@@ -170,39 +171,67 @@ TEST(LoadedReaderLibrary, TheLibraryIsFoundBesideTheProgramOnly) {
     EXPECT_EQ(a.text().substr(0, 4), "5500");
 }
 
-// The library copied into `folder` with `ini` as the board file beside it; its path.
+// The library copied into `folder`, with `ini` (if any) as the board file beside it; its
+// path.
 QString libraryWithIni(const QTemporaryDir& folder, const char* ini) {
     const QString placed = folder.filePath(QStringLiteral("libTQ73RN.so"));
+    if (!QFile::copy(kCurrentLibrary, placed)) return {};
+    if (!ini) return placed;
     QFile file(folder.filePath(QStringLiteral("simulated-board.ini")));
-    if (!QFile::copy(kCurrentLibrary, placed) || !file.open(QIODevice::WriteOnly)) return {};
+    if (!file.open(QIODevice::WriteOnly)) return {};
     file.write(ini);
     return placed;
 }
 
 // The library reads the board description that stands beside its own file, wherever the
-// program loads it from, not the one beside the program.
-TEST(LoadedReaderLibrary, TheLibraryAnswersFromTheBoardIniBesideIt) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString placed =
-        libraryWithIni(folder, "[board]\nidentity=TQ73RN-BESIDE-7Q\nemptyAntenna=true\n");
-    ASSERT_FALSE(placed.isEmpty());
+// program loads it from, and no other: not the one in the current folder, whether or not
+// one stands beside the library.
+TEST(LoadedReaderLibrary, TheLibraryAnswersFromTheBoardIniBesideItAlone) {
+    QTemporaryDir current;
+    ASSERT_TRUE(current.isValid());
+    QFile elsewhere(current.filePath(QStringLiteral("simulated-board.ini")));
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.write("[board]\nidentity=TQ73RN-CURRENT-3X\nemptyAntenna=true\n");
+    elsewhere.close();
+    struct CurrentFolder {
+        QString before = QDir::currentPath();
+        ~CurrentFolder() { QDir::setCurrent(before); }
+    } restored;
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
 
-    LoadedReaderLibrary loaded(placed);
-    ASSERT_TRUE(loaded.isLoaded()) << loaded.errorString().toStdString();
-    AnswerBuffer idn;
-    ASSERT_EQ(loaded.idn(idn), reader::kStatusOk);
-    const std::string identity = QByteArray("TQ73RN-BESIDE-7Q").toHex().toUpper().toStdString();
-    EXPECT_NE(idn.text().find(identity), std::string::npos) << idn.text();
+    struct Case {
+        const char* iniBeside;  // nothing: no file beside the library
+        const char* identity;
+        // The answer to an inventory that the default antenna's ISO15693 tag answers.
+        const char* inventory;
+    };
+    const Case cases[] = {
+        {"[board]\nidentity=TQ73RN-BESIDE-7Q\nemptyAntenna=true\n", "TQ73RN-BESIDE-7Q", "8700"},
+        // The simulated board's own identity and antenna.
+        {nullptr, "TQ73RN-SIM-2A", "80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identity);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString placed = libraryWithIni(folder, c.iniBeside);
+        ASSERT_FALSE(placed.isEmpty());
 
-    // Its antenna is the file's: empty, so an inventory that the default antenna's tag
-    // answers finds nothing.
-    AnswerBuffer a;
-    ASSERT_EQ(loaded.call(ReaderFunction::Select, "010D", a), reader::kStatusOk);
-    ASSERT_EQ(a.text().substr(0, 4), "0000");
-    a.fillZero();
-    ASSERT_EQ(loaded.call(ReaderFunction::SendReceive, "260100", a), reader::kStatusOk);
-    EXPECT_EQ(a.text().substr(0, 4), "8700");
+        LoadedReaderLibrary loaded(placed);
+        ASSERT_TRUE(loaded.isLoaded()) << loaded.errorString().toStdString();
+        AnswerBuffer idn;
+        ASSERT_EQ(loaded.idn(idn), reader::kStatusOk);
+        const std::string identity = QByteArray(c.identity).toHex().toUpper().toStdString();
+        EXPECT_NE(idn.text().find(identity), std::string::npos) << idn.text();
+
+        // The antenna is the file's too.
+        AnswerBuffer a;
+        ASSERT_EQ(loaded.call(ReaderFunction::Select, "010D", a), reader::kStatusOk);
+        ASSERT_EQ(a.text().substr(0, 4), "0000");
+        a.fillZero();
+        ASSERT_EQ(loaded.call(ReaderFunction::SendReceive, "260100", a), reader::kStatusOk);
+        EXPECT_EQ(a.text().substr(0, std::string(c.inventory).size()), c.inventory) << a.text();
+    }
 }
 
 // Unplugged, the board fails its calls, and every function of the library passes on the

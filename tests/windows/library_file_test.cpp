@@ -1,6 +1,7 @@
 // The simulated board built as the reader library file, loaded the way the program's
 // loader loads it: by absolute path, each function through the same portable lookup by
-// the build's own names, and called through the same function types.
+// the build's own names, and called through the same function types; and the board
+// description it reads, the one beside its own file.
 
 #include "reader/library_file.hpp"
 
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,95 @@ void callsOfEachShapeAreAnswered(Checks& checks, const Found& found) {
     }
 }
 
+std::string hexOf(const std::string& text) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const unsigned char c : text) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 0x0F];
+    }
+    return hex;
+}
+
+bool writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+std::string moduleFile(HMODULE module) {
+    char path[MAX_PATH] = {};
+    return std::string(path, GetModuleFileNameA(module, path, MAX_PATH));
+}
+
+// The library reads the simulated-board.ini beside its own file, wherever it is loaded
+// from, and no other: not the one in the current folder, whether or not one stands beside
+// the library. Each copy of the library is loaded from a folder of its own while the
+// current folder holds a board description of another identity.
+void readsTheBoardIniBesideItAlone(Checks& checks, const std::string& builtLibrary) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path scratch = fs::temp_directory_path(error) /
+                             ("tq73rn-library-ini-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(scratch, error);
+    const char* const kIni = "simulated-board.ini";
+    const auto ini = [](const std::string& identity) {
+        return "[board]\nidentity=" + identity + "\n";
+    };
+    const std::string inCurrentFolder = "TQ73RN-CURRENT-3X";
+    const fs::path current = scratch / "current";
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    if (!checks.expect(fs::create_directories(current, error) &&
+                           writeFile(current / kIni, ini(inCurrentFolder)) &&
+                           SetCurrentDirectoryA(current.string().c_str()),
+                       "makes " + current.string() + " the current folder, with an ini")) {
+        return;
+    }
+
+    struct Case {
+        const char* folder;
+        const char* iniBeside;  // nothing: no ini beside the library
+        const char* identity;
+    };
+    const Case cases[] = {
+        {"beside", "TQ73RN-BESIDE-7Q", "TQ73RN-BESIDE-7Q"},
+        // The simulated board's own identity.
+        {"alone", nullptr, "TQ73RN-SIM-2A"},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = scratch / c.folder;
+        const fs::path placed = folder / reader::libraryFileName();
+        const std::string where =
+            placed.string() + (c.iniBeside ? " with" : " without") + " an ini beside it";
+        if (!checks.expect(fs::create_directories(folder, error) &&
+                               fs::copy_file(builtLibrary, placed, error) &&
+                               (!c.iniBeside || writeFile(folder / kIni, ini(c.iniBeside))),
+                           "places " + where)) {
+            continue;
+        }
+        const HMODULE library =
+            LoadLibraryExA(placed.string().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (!checks.expect(library != nullptr, "loads " + where)) continue;
+        // A library of that name loaded before would answer in its place.
+        checks.expect(lstrcmpiA(moduleFile(library).c_str(), placed.string().c_str()) == 0,
+                      "the module loaded is " + placed.string() + ", not " + moduleFile(library));
+        const FARPROC idn = reader::firstExported(
+            ReaderFunction::Idn, [&](const char* name) { return GetProcAddress(library, name); });
+        char answer[4096] = {};
+        const std::int32_t status = idn ? as<reader::AnswerOnlyCall>(idn)(answer) : -1;
+        const std::string text = answer;
+        checks.expect(status == 0 && text.find(hexOf(c.identity)) != std::string::npos &&
+                          text.find(hexOf(inCurrentFolder)) == std::string::npos,
+                      "loaded from " + where + ", the board is " + c.identity +
+                          ", not the current folder's " + inCurrentFolder + ": Idn status " +
+                          std::to_string(status) + ", \"" + text + "\"");
+        FreeLibrary(library);
+    }
+    SetCurrentDirectoryA(before);
+    fs::remove_all(scratch, error);
+}
+
 }  // namespace
 
 int main() {
@@ -119,5 +211,6 @@ int main() {
 #endif
     callsOfEachShapeAreAnswered(checks, lookUpEveryFunction(checks, library));
     FreeLibrary(library);
+    readsTheBoardIniBesideItAlone(checks, file);
     return checks.finish();
 }

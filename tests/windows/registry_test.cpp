@@ -1,14 +1,17 @@
 // The registry read behind the About box's System Info button, on a real registry: a
 // value every Windows system has, reads that must find nothing, and the About box's own
-// lookups.
+// lookups, also as a user without administrator rights.
 
 #include <windows.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "checks.hpp"
 #include "shell/registry_value.hpp"
+#include "shell/registry_value_windows.hpp"
 
 namespace {
 
@@ -31,6 +34,31 @@ std::optional<std::string> systemRead(const char* key, const char* value) {
         return std::nullopt;
     }
     return std::string(buffer);
+}
+
+// What Windows grants a user without administrator rights under HKEY_LOCAL_MACHINE: the
+// read rights (also when asked for as the generic read, which the system maps onto them),
+// in either registry view; anything more is refused. Wine grants any access to these keys,
+// so only this stand-in shows what such a user's read would meet.
+constexpr REGSAM kUserGrant = KEY_READ | GENERIC_READ | KEY_WOW64_32KEY | KEY_WOW64_64KEY;
+
+// The access of each open through the stand-in, in order.
+std::vector<REGSAM> accessAskedOfUser;
+
+LONG WINAPI openAsAUser(HKEY root, LPCSTR key, DWORD options, REGSAM access, PHKEY opened) {
+    accessAskedOfUser.push_back(access);
+    if ((access & ~kUserGrant) != 0) return ERROR_ACCESS_DENIED;
+    return RegOpenKeyExA(root, key, options, access, opened);
+}
+
+std::string accessAsked(const std::vector<REGSAM>& access) {
+    std::string text;
+    for (const REGSAM a : access) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%#lx", static_cast<unsigned long>(a));
+        text += (text.empty() ? "" : ", ") + std::string(hex);
+    }
+    return text.empty() ? "no open" : text;
 }
 
 bool systemWrite(const char* key, const char* value, const std::string& text) {
@@ -74,8 +102,9 @@ void readsNothingWhereNoTextIs(Checks& checks) {
     }
 }
 
-// Where the system information program keeps its path and folder. A fresh wine prefix
-// has neither, so they are written first, where the system keeps them; a system that has
+// Where the system information program keeps its path and folder, read as the About box
+// reads them and as a user without administrator rights would. A fresh wine prefix has
+// neither, so they are written first, where the system keeps them; a system that has
 // them keeps its own.
 void findsWhatTheAboutBoxLooksFor(Checks& checks) {
     struct Case {
@@ -103,6 +132,18 @@ void findsWhatTheAboutBoxLooksFor(Checks& checks) {
             readRegistryText(RegistryRoot::LocalMachine, c.lookup.key, c.lookup.value);
         checks.expect(text == expected, "the About box's lookup of " + where + " reads " +
                                             shown(expected) + ", not " + shown(text));
+
+        accessAskedOfUser.clear();
+        shell::registryKeyOpen = openAsAUser;
+        const std::optional<std::string> asUser =
+            readRegistryText(RegistryRoot::LocalMachine, c.lookup.key, c.lookup.value);
+        shell::registryKeyOpen = &RegOpenKeyExA;
+        checks.expect(!accessAskedOfUser.empty(),
+                      "the lookup of " + where + " opens its key through shell::registryKeyOpen");
+        const std::string asked = "access asked: " + accessAsked(accessAskedOfUser);
+        checks.expect(asUser == expected,
+                      "the lookup of " + where + " by a user without administrator rights (" +
+                          asked + ") reads " + shown(expected) + ", not " + shown(asUser));
     }
 }
 

@@ -12,7 +12,9 @@
 #include "reader/answer_buffer.hpp"
 #include "simboard/simulated_board.hpp"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #endif
 
@@ -34,18 +36,40 @@ namespace {
 // What a call without an answer area gets: a failed exchange.
 constexpr std::int32_t kStatusNoAnswerArea = 1;
 
-// The folder this library file stands in: a simulated-board.ini there describes the
-// board, as it would beside the program.
+// The folder this library file stands in, wherever it was loaded from: a
+// simulated-board.ini there describes the board, as it would beside the program. Nothing
+// when the file cannot be found; then no ini is read at all, since one in the current
+// folder or beside the program was not put there for this library.
 std::string ownFolder() {
-#ifndef _WIN32
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ownFolder), &info) != 0 && info.dli_fname) {
-        const std::string path = info.dli_fname;
-        const auto slash = path.rfind('/');
-        if (slash != std::string::npos) return path.substr(0, slash);
+#ifdef _WIN32
+    // The module that holds this very function is this library file.
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCSTR>(reinterpret_cast<void*>(&ownFolder)), &self)) {
+        return {};
     }
+    // A path longer than the buffer comes back cut to its size: the buffer grows until the
+    // whole path fits, up to the longest path the system knows.
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(self, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        if (path.size() > 32768) return {};
+        path.resize(path.size() * 2);
+    }
+    const auto separator = path.find_last_of("\\/");
+#else
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ownFolder), &info) == 0 || !info.dli_fname) return {};
+    const std::string path = info.dli_fname;
+    const auto separator = path.rfind('/');
 #endif
-    return {};
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
 simboard::SimulatedBoard& board() {
