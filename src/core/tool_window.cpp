@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -207,14 +208,53 @@ bool ToolWindow::focusParked() const {
     return !focus || focus == this;
 }
 
+namespace {
+
+// How far the span [first, last] must move to lie in [roomFirst, roomLast], with `margin`
+// round it where there is room for that too; its start wins where it cannot lie there whole.
+int shiftInto(int first, int last, int roomFirst, int roomLast, int margin) {
+    margin = std::clamp(((roomLast - roomFirst) - (last - first)) / 2, 0, margin);
+    int shift = 0;
+    if (last + margin > roomLast) shift = roomLast - last - margin;
+    if (first + shift - margin < roomFirst) shift = roomFirst - first + margin;
+    return shift;
+}
+
+}  // namespace
+
 void ToolWindow::showInFrame(QWidget* control) {
     if (!control) return;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(control);
-            return;
-        }
-    }
+    QScrollArea* area = nullptr;
+    for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea*>(w);
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(control)) return;
+    // Not QScrollArea::ensureWidgetVisible: of a box it brings the caret into sight, not
+    // the box, and a box at the frame's right edge stayed cut beyond its first characters.
+    // As far round it as that goes, while the whole control still fits.
+    constexpr int kMargin = 50;
+    QWidget* view = area->viewport();
+    const QRect shown = view->rect();
+    QRect at(control->mapTo(view, QPoint(0, 0)), control->size());
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    across->setValue(across->value() -
+                     shiftInto(at.left(), at.right(), shown.left(), shown.right(), kMargin));
+    down->setValue(down->value() -
+                   shiftInto(at.top(), at.bottom(), shown.top(), shown.bottom(), kMargin));
+
+    // A frame the user dragged partly out of the main window's area, which does not scroll:
+    // what its view shows of the control comes into sight with the frame, moved in as far
+    // as it needs. A frame that lies inside the area stays where it is.
+    QWidget* frame = outerFrame();
+    QWidget* room = frame != this ? frame->parentWidget() : nullptr;
+    if (!room) return;
+    at = QRect(control->mapTo(view, QPoint(0, 0)), control->size()) & view->rect();
+    if (at.isEmpty()) return;
+    at.moveTopLeft(view->mapTo(room, at.topLeft()));
+    const QRect inside = room->rect();
+    const QPoint move(shiftInto(at.left(), at.right(), inside.left(), inside.right(), 0),
+                      shiftInto(at.top(), at.bottom(), inside.top(), inside.bottom(), 0));
+    if (!move.isNull()) frame->move(frame->pos() + move);
 }
 
 bool ToolWindow::focusNextPrevChild(bool next) {

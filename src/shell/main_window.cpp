@@ -23,6 +23,7 @@
 #include "core/product_catalogue.hpp"
 #include "core/settings_file.hpp"
 #include "core/tool_window.hpp"
+#include "shell/menu_bar_keys.hpp"
 #include "shell/program_icon.hpp"
 #include "transceiver/hex_text.hpp"
 #include "widgets/window_builder.hpp"
@@ -159,6 +160,7 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
     setCentralWidget(area_);
     setBackgroundColour(colourFromNumber(kDesignBackground));
     buildMenus();
+    showKeyboardTitle(menuBar());
 
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(this);

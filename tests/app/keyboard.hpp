@@ -90,15 +90,33 @@ inline bool readBefore(const QWidget* a, const QWidget* b) {
     return (columnsMeet && ra.bottom() < rb.top()) || (rowsMeet && ra.right() < rb.left());
 }
 
-// The control lies, at least in part, in the visible part of its window's frame.
+// The part of `w` that shows on the screen, in its own coordinates: its rectangle cut by
+// each frame it stands in (a window's scrolling view, its frame in the main window's area,
+// the area, the main window).
+inline QRect visiblePart(const QWidget* w) {
+    QRect part = w->rect();
+    QPoint offset(0, 0);  // where `w` stands in the parent of `p`
+    for (const QWidget* p = w; !p->isWindow(); p = p->parentWidget()) {
+        offset += p->pos();
+        part &= p->parentWidget()->rect().translated(-offset);
+    }
+    return part;
+}
+
+// The control is in sight in its window's frame: wholly where it fits in what the frame
+// shows, else as much of it as the frame shows. Seen on the screen, which means inside
+// the visible part of the window's scrolling view, of the window's frame, and of the main
+// window's area that holds the frame.
 inline bool inSight(const QWidget* control) {
+    const QWidget* view = control->window();
     for (const QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
         if (auto* area = qobject_cast<const QScrollArea*>(p)) {
-            const QRect inView(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
-            return area->viewport()->rect().intersects(inView);
+            view = area->viewport();
+            break;
         }
     }
-    return true;
+    const QSize room = visiblePart(view).size();
+    return visiblePart(control).size() == control->size().boundedTo(room);
 }
 
 }  // namespace apptest

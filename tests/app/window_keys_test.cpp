@@ -252,6 +252,42 @@ TEST_F(WindowKeys, AnInventoryLineChosenWithSpaceOrEnterIsTakenAsAClickTakesIt) 
     }
 }
 
+// The main window's area does not scroll: of a frame the user dragged partly out of it, a
+// control that Tab reaches in the part outside comes into sight whole all the same, the
+// frame moved in as far as it needs. A frame inside the area stays where it is.
+TEST_F(WindowKeys, TabBringsEveryInputOfAFrameDraggedPartlyOutIntoSight) {
+    for (const WindowCase& c : apptest::builtWindows()) {
+        SCOPED_TRACE(apptest::caseName(c));
+        core::ToolWindow* w = p.open(c);
+        ASSERT_NE(w, nullptr);
+        QWidget* frame = w->outerFrame();
+        ASSERT_NE(frame, w);
+        const std::size_t stops = apptest::inputsOf(w).size();
+        const QSize room = main.area()->viewport()->size();
+        for (const bool draggedOut : {false, true}) {
+            SCOPED_TRACE(draggedOut ? "dragged half out" : "where it opened");
+            if (draggedOut)
+                frame->move(room.width() - frame->width() / 2, room.height() - frame->height() / 2);
+            w->setFocus();
+            int moves = 0;
+            for (std::size_t i = 0; i < stops; ++i) {
+                const QPoint before = frame->pos();
+                pressKey(Qt::Key_Tab);
+                QWidget* f = QApplication::focusWidget();
+                ASSERT_NE(f, nullptr);
+                EXPECT_TRUE(apptest::inSight(f)) << describe(f) << " got the focus out of sight";
+                moves += frame->pos() != before ? 1 : 0;
+            }
+            if (!draggedOut) {
+                EXPECT_EQ(moves, 0) << "a frame inside the area moved";
+            } else if (stops > 0) {
+                EXPECT_GT(moves, 0) << "no Tab brought a control in from outside";
+            }
+        }
+        apptest::closeEveryWindow(p);
+    }
+}
+
 TEST_F(WindowKeys, ScriptHelpScrollsToItsExampleFromTheKeyboard) {
     core::ToolWindow* w = p.open({core::WindowKind::ScriptHelp, {}});
     ASSERT_NE(w, nullptr);

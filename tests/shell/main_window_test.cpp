@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -13,7 +16,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "core/product_catalogue.hpp"
 #include "core/settings_file.hpp"
@@ -329,6 +335,94 @@ TEST_F(MainWindowFixture, WindowsScrollInASmallMainWindowAndAreWholeOnceThereIsR
     main->resize(1600, 1000);
     QCoreApplication::processEvents();
     EXPECT_EQ(console->size(), whole);
+}
+
+// After Alt the arrow keys go along the menu bar's titles: the only way into any window from
+// the keyboard. The title they are on is filled with the highlight colour, as the title of an
+// open menu is; once the keys have left the bar (a second Alt, Escape, a click elsewhere) the
+// bar is drawn as before, and a title the pointer rests on keeps the style's own look.
+TEST_F(MainWindowFixture, TheMenuTitleTheKeysAreOnIsHighlightedUntilTheyLeaveTheBar) {
+    t.ctx->windows().registerFactory(core::WindowKind::Console, [&](core::AppContext& c) {
+        auto* w =
+            new shelltest::RecordingWindow(c, core::WindowKind::Console, "console", journal, {});
+        (new QLineEdit(w))->setObjectName(QStringLiteral("box"));
+        w->resize(300, 100);
+        return w;
+    });
+    main->resize(1024, 768);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    t.ctx->windows().show(core::WindowKind::Console);
+    auto* box = main->findChild<QLineEdit*>(QStringLiteral("box"));
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::OtherFocusReason);
+    QMenuBar* bar = main->menuBar();
+    const QList<QAction*> titles = bar->actions();
+    ASSERT_GE(titles.size(), 3);
+    const QRgb highlight = bar->palette().color(QPalette::Highlight).rgb();
+    const auto shot = [bar] {
+        QCoreApplication::processEvents();
+        return bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The titles whose rectangle is at least half in the highlight colour, as drawn.
+    const auto lit = [&](const QImage& image) {
+        std::vector<int> found;
+        for (int i = 0; i < titles.size(); ++i) {
+            const QRect r = bar->actionGeometry(titles[i]);
+            int filled = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x)
+                    filled += image.pixel(x, y) == highlight ? 1 : 0;
+            }
+            if (!r.isEmpty() && 2 * filled >= r.width() * r.height()) found.push_back(i);
+        }
+        return found;
+    };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : QApplication::activeWindow(), key, modifiers);
+    };
+    using Lit = std::vector<int>;
+    const QImage plain = shot();
+    ASSERT_EQ(lit(plain), Lit{});
+
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } enders[] = {
+        {"a second Alt", [&] { press(Qt::Key_Alt, Qt::AltModifier); }},
+        {"Escape", [&] { press(Qt::Key_Escape); }},
+        {"a click on a box", [&] { QTest::mouseClick(box, Qt::LeftButton); }},
+    };
+    for (const auto& ender : enders) {
+        SCOPED_TRACE(ender.how);
+        press(Qt::Key_Alt, Qt::AltModifier);
+        ASSERT_EQ(bar->activeAction(), titles[0]) << "Alt did not reach the menu bar";
+        EXPECT_EQ(lit(shot()), Lit{0});
+        press(Qt::Key_Right);
+        EXPECT_EQ(lit(shot()), Lit{1});
+        press(Qt::Key_Right);
+        press(Qt::Key_Left);
+        EXPECT_EQ(lit(shot()), Lit{1});
+        ender.leave();
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_EQ(shot(), plain);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+    }
+
+    // With nothing holding the focus before Alt, the bar keeps it after the second Alt.
+    box->clearFocus();
+    press(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(lit(shot()), Lit{0});
+    press(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(shot(), plain);
+    QTest::mouseMove(main->windowHandle(),
+                     bar->mapTo(main.get(), bar->actionGeometry(titles[2]).center()));
+    ASSERT_EQ(bar->activeAction(), titles[2]) << "the pointer did not reach the title";
+    EXPECT_EQ(lit(shot()), Lit{});
+    // The menus the bar opens keep the program's style.
+    for (const QMenu* menu : bar->findChildren<QMenu*>()) EXPECT_EQ(menu->style(), qApp->style());
 }
 
 // The caption says whenever the simulated board answers, so that its answers are never
