@@ -198,8 +198,9 @@ TEST(PageWriteOpen, EverySetUpOpensThePanelAsItDidTheFirstTimeHoweverItWasLeft) 
     // five with a password frame, two in either mode of the ISO14443-A window and one for
     // each of the five memory-tag products of the ISO14443-B window.
     EXPECT_EQ(setUps, 3 * 5 + 5 * 6 + 2 * 2 + 5);
-    // The ISO14443-B window's set-up, clicked again over its open panel, is walked.
-    EXPECT_TRUE(reopenedOverTheOpenPanel.count("SOLA_A")) << reopenedOverTheOpenPanel.size();
+    // Only the ISO14443-B window gives its commands back over a panel left open.
+    EXPECT_EQ(reopenedOverTheOpenPanel,
+              (std::set<std::string>{"SOLA_A", "SOLA_B", "SOLA_C", "SOLT_A", "SOLX_A"}));
 }
 
 }  // namespace
