@@ -89,8 +89,7 @@ void Iso14443aWindow::readClicked() {
     core::CommandLock lock(run, controls_, memory_->stopButton());
     widgets::PageWritePanel* panel = memory_->pageWrite();
     widgets::MemoryView* view = memory_->view();
-    panel->hide();
-    panel->resetFill();
+    panel->dismiss();
     v.PageWriteMode = 0;
     memory_->lockAddresses(true);
 
@@ -174,14 +173,9 @@ void Iso14443aWindow::writeSetupClicked(PageWrite write) {
     ctx().values.PageWriteMode = static_cast<std::int16_t>(write);
     memory_->address(0)->setReadOnly(true);
     memory_->address(1)->setReadOnly(false);
-    widgets::PageWritePanel* panel = memory_->pageWrite();
-    panel->writeButton()->setText(QString::fromLatin1(s.caption));
-    panel->ShowPageWritePanel(memory_->pageSizeBox()->text().toInt());
     memory_->view()->setEnabled(false);
-    panel->resetFill();
-    panel->show();
-    panel->raise();
-    widgets::focusAtFirstCharacter(panel->row(0));
+    memory_->pageWrite()->open(memory_->pageSizeBox()->text().toInt(),
+                               QString::fromLatin1(s.caption));
 }
 
 void Iso14443aWindow::writeClicked() {
@@ -229,7 +223,7 @@ void Iso14443aWindow::writeClicked() {
         view->fill(*address, 1);
         view->setEnabled(true);
     }
-    panel->hide();
+    panel->dismiss();
     memory_->lockAddresses(false);
     EnableCommandControls(true);
 }
@@ -237,8 +231,7 @@ void Iso14443aWindow::writeClicked() {
 void Iso14443aWindow::cancelClicked() {
     core::ProgramValues& v = ctx().values;
     v.PageWritePending = false;
-    memory_->pageWrite()->hide();
-    memory_->pageWrite()->resetFill();
+    memory_->pageWrite()->dismiss();
     v.AutoLoopEnabled = false;
     EnableCommandControls(true);
     memory_->lockAddresses(false);

@@ -344,8 +344,7 @@ void Iso14443bWindow::readClicked() {
     core::ProgramValues& v = ctx().values;
     const core::CommandLock lock(run, commands_, blockRange_->stopButton());
     const core::BusyPointer busy(ctx().ui());
-    pageWrite_->hide();
-    pageWrite_->resetFill();
+    pageWrite_->dismiss();
     v.PageWriteMode = 0;
     if (!core::IsMemoryAddress(ctx().ui(), blockRange_->fromText(), ctx().values) ||
         !core::IsMemoryAddress(ctx().ui(), blockRange_->toText(), ctx().values)) {
@@ -397,14 +396,9 @@ void Iso14443bWindow::writeSetUpClicked() {
         return;
     }
     ctx().values.PageWriteMode = 0;
-    pageWrite_->writeButton()->setText(kWriteCaption);
-    pageWrite_->ShowPageWritePanel(kWriteBytes);
     // The command controls stay off while the panel is open.
     view_->setEnabled(false);
-    pageWrite_->resetFill();
-    pageWrite_->show();
-    pageWrite_->raise();
-    widgets::focusAtFirstCharacter(pageWrite_->row(0));
+    pageWrite_->open(kWriteBytes, kWriteCaption);
 }
 
 void Iso14443bWindow::writeClicked() {
@@ -445,8 +439,7 @@ void Iso14443bWindow::writeClicked() {
             view_->fill(range.from, range.count);
             if (run.pumpEnds()) return;
             pageWrite_->setEntryEnabled(true);
-            pageWrite_->hide();
-            pageWrite_->resetFill();
+            pageWrite_->dismiss();
             commands_.EnableCommandControls(true);
             return;
         case widgets::RangeWriteEnd::Cancelled:
@@ -474,8 +467,7 @@ void Iso14443bWindow::WriteBlock(std::int32_t address, const QString& data) {
 
 void Iso14443bWindow::cancelClicked() {
     ctx().values.PageWritePending = false;
-    pageWrite_->hide();
-    pageWrite_->resetFill();
+    pageWrite_->dismiss();
     commands_.EnableCommandControls(true);
 }
 

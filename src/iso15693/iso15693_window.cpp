@@ -314,8 +314,7 @@ void Iso15693Window::tabChosen(int index) {
     v.AutoLoopEnabled = false;
     if (run.pumpEnds()) return;
     lstReadView_->hide();
-    fraPageWrite_->hide();
-    fraPageWrite_->resetFill();
+    fraPageWrite_->dismiss();
     state_.ModeTabIndex = index;
     showPage(index);
     inventory_->chkUserLoop->setChecked(false);

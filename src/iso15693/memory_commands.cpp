@@ -213,8 +213,7 @@ int Iso15693Window::ReadSingleBlock(core::RunScope& run, const widgets::BlockRan
 }
 
 std::optional<widgets::BlockRange> Iso15693Window::startViewRun(bool lockAddressBoxes) {
-    fraPageWrite_->hide();
-    fraPageWrite_->resetFill();
+    fraPageWrite_->dismiss();
     if (lockAddressBoxes) setAddressBoxesLocked(true);
     ctx().values.PageWriteMode = kWriteSingleBlock;
     const auto range = checkedRange();
@@ -373,17 +372,12 @@ void Iso15693Window::setUpPageWrite(std::int16_t mode, const QString& writeCapti
     }
     ctx().values.PageWriteMode = mode;
     if (checkAddresses) user_->txtUserAddress[0]->setReadOnly(true);
-    fraPageWrite_->writeButton()->setText(writeCaption);
-    fraPageWrite_->ShowPageWritePanel(layoutBytes, state_.ModeTabIndex == 2);
     if (hideView) {
         lstReadView_->hide();
     } else {
         lstReadView_->setEnabled(false);
     }
-    fraPageWrite_->resetFill();
-    fraPageWrite_->show();
-    fraPageWrite_->raise();
-    widgets::focusAtFirstCharacter(fraPageWrite_->row(0));
+    fraPageWrite_->open(layoutBytes, writeCaption, state_.ModeTabIndex == 2);
 }
 
 int Iso15693Window::writeBytes() const {
@@ -482,8 +476,7 @@ void Iso15693Window::cmdWriteUser_Click() {
     if (run.pumpEnds(2)) return;
     v.PageWritePending = true;
     fraPageWrite_->setEntryEnabled(true);
-    fraPageWrite_->hide();
-    fraPageWrite_->resetFill();
+    fraPageWrite_->dismiss();
     setAddressBoxesLocked(false);
     EnableCommandControls(true);
 }
@@ -491,8 +484,7 @@ void Iso15693Window::cmdWriteUser_Click() {
 void Iso15693Window::cmdCancelWriteTest_Click() {
     core::ProgramValues& v = ctx().values;
     v.PageWritePending = false;
-    fraPageWrite_->hide();
-    fraPageWrite_->resetFill();
+    fraPageWrite_->dismiss();
     v.AutoLoopEnabled = false;
     inventory_->chkUserLoop->setChecked(false);
     EnableCommandControls(true);
@@ -500,8 +492,7 @@ void Iso15693Window::cmdCancelWriteTest_Click() {
 }
 
 void Iso15693Window::cboPageSize_Click() {
-    fraPageWrite_->hide();
-    fraPageWrite_->resetFill();
+    fraPageWrite_->dismiss();
     lstReadView_->hide();
 }
 

@@ -121,6 +121,20 @@ void PageWritePanel::ShowPageWritePanel(int byteCount, bool writeVisible) {
     }
 }
 
+void PageWritePanel::open(int byteCount, const QString& writeCaption, bool writeVisible) {
+    write_->setText(writeCaption);
+    ShowPageWritePanel(byteCount, writeVisible);
+    resetFill();
+    show();
+    raise();
+    focusAtFirstCharacter(rows_[0]);
+}
+
+void PageWritePanel::dismiss() {
+    hide();
+    resetFill();
+}
+
 QString PageWritePanel::data(int byteCount) const {
     QString joined;
     const int rows = rowsFor(byteCount);

@@ -27,10 +27,10 @@ inline const QString kEmptyFill = QStringLiteral("__");
 
 // The page-write panel `fraPageWrite` ("Data in Page"): sixteen masked entry rows
 // `PWData` for the bytes of a write, the fill box `mskFillPage`, the Write button
-// `cmdWriteUser` and Cancel `cmdCancelWriteTest`. A window's set-up button lays the
-// rows out for its command's byte count and opens the panel; the window runs the
-// command on Write. Rows hold `BlockSizeBytes` bytes each, the last row the rest; a row's
-// text is two characters and a blank per byte, "_" where nothing was typed.
+// `cmdWriteUser` and Cancel `cmdCancelWriteTest`. A window's set-up button opens the
+// panel for its command (`open`); the window runs the command on Write and closes the
+// panel with `dismiss`. Rows hold `BlockSizeBytes` bytes each, the last row the rest; a
+// row's text is two characters and a blank per byte, "_" where nothing was typed.
 class PageWritePanel : public QGroupBox {
     Q_OBJECT
   public:
@@ -44,19 +44,23 @@ class PageWritePanel : public QGroupBox {
 
     PageWritePanel(core::AppContext& ctx, FillTrigger trigger, QWidget* parent = nullptr);
 
-    // Lays the rows out for `byteCount` bytes (at most 16 rows) with their default
-    // "00" bytes and shows the panel's buttons and fill box; Write only when
-    // `writeVisible` (the ISO15693 window shows it only on its User Mode page). Does not
-    // show the panel itself.
-    void ShowPageWritePanel(int byteCount, bool writeVisible = true);
+    // Opens the panel for a set-up, the one way every set-up of every window opens it:
+    // Write captioned `writeCaption` (shown only when `writeVisible`: the ISO15693 window
+    // shows it only on its User Mode page), the rows laid out for `byteCount` bytes at
+    // their default "00" bytes, the fill box empty, the panel over what it lies on and the
+    // first row with the focus at its first character. A set-up clicked while the panel is
+    // still open (a Write refused for its address gives the commands back) opens it as
+    // anew: the fill byte typed before would otherwise stand beside rows it did not fill.
+    void open(int byteCount, const QString& writeCaption, bool writeVisible = true);
+    // Closes the panel with its fill box emptied, as Cancel, the end of a Write, a read
+    // and a page change leave it.
+    void dismiss();
     // The byte count of the last layout; the fill box fills that many bytes.
     int layoutBytes() const { return layoutBytes_; }
 
     // The texts of the rows that hold the first `byteCount` bytes, joined in row order,
     // blanks and "_" included.
     QString data(int byteCount) const;
-    // The fill box back to "__"; the rows keep their text.
-    void resetFill();
     // The rows and the Write button, off while a write runs.
     void setEntryEnabled(bool enabled);
     // Hidden while it holds the keyboard focus (Write or Cancel clicked), the panel gives
@@ -80,6 +84,12 @@ class PageWritePanel : public QGroupBox {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Lays the rows out for `byteCount` bytes (at most 16 rows) with their default "00"
+    // bytes and shows the panel's buttons and fill box; Write only when `writeVisible`.
+    // Does not show the panel itself.
+    void ShowPageWritePanel(int byteCount, bool writeVisible);
+    // The fill box back to "__"; the rows keep their text.
+    void resetFill();
     int rowsFor(int byteCount) const;
     int bytesPerRow() const;
     void fillRows();

@@ -52,24 +52,24 @@ TEST_F(PageWritePanelTest, LaysOutFullRowsAndARowForTheRest) {
         {16, {"00 00 00 00 ", "00 00 00 00 ", "00 00 00 00 ", "00 00 00 00 "}},
     };
     for (const Case& c : cases) {
-        p.ShowPageWritePanel(c.bytes);
+        p.open(c.bytes, QStringLiteral("Write"));
         EXPECT_EQ(shownRows(), c.rows) << c.bytes;
         EXPECT_EQ(p.data(c.bytes), c.rows.join(QString()));
         EXPECT_FALSE(p.writeButton()->isHidden());
     }
     // More bytes than sixteen rows hold: sixteen full rows, no more.
-    p.ShowPageWritePanel(100);
+    p.open(100, QStringLiteral("Write"));
     EXPECT_EQ(shownRows().size(), 16);
     EXPECT_EQ(p.layoutBytes(), 64);
     // The ISO15693 window shows Write only on its User Mode page.
-    p.ShowPageWritePanel(4, false);
+    p.open(4, QStringLiteral("Write AFI"), false);
     EXPECT_TRUE(p.writeButton()->isHidden());
     EXPECT_FALSE(p.cancelButton()->isHidden());
 }
 
 TEST_F(PageWritePanelTest, RowsReadWithTheirPromptsSoHalfTypedBytesAreRefused) {
     PageWritePanel& p = panel(PageWritePanel::FillTrigger::OnLeave);
-    p.ShowPageWritePanel(4);
+    p.open(4, QStringLiteral("Write"));
     p.row(0)->setText(QStringLiteral("1a2b3c4"));
     EXPECT_EQ(p.data(4), QStringLiteral("1A 2B 3C 4_ "));
     EXPECT_FALSE(transceiver::isHexDataText(p.data(4)));
@@ -79,7 +79,7 @@ TEST_F(PageWritePanelTest, RowsReadWithTheirPromptsSoHalfTypedBytesAreRefused) {
 
 TEST_F(PageWritePanelTest, FillOnLeaveRepeatsTheByteOverTheLaidOutBytes) {
     PageWritePanel& p = panel(PageWritePanel::FillTrigger::OnLeave);
-    p.ShowPageWritePanel(6);
+    p.open(6, QStringLiteral("Write"));
     p.fillBox()->setText(QStringLiteral("5a"));
     EXPECT_EQ(shownRows(), (QStringList{"00 00 00 00 ", "00 00 "}));  // not before leaving
     p.fillBoxLeft();
@@ -93,8 +93,8 @@ TEST_F(PageWritePanelTest, FillOnLeaveRepeatsTheByteOverTheLaidOutBytes) {
     EXPECT_EQ(t.ui.messages()[0].text, core::kInvalidDataText);
     EXPECT_EQ(shownRows(), (QStringList{"5A 5A 5A 5A ", "5A 5A "}));
 
-    // Nothing typed ("__"): nothing happens.
-    p.resetFill();
+    // Nothing typed ("__", as closing the panel leaves it): nothing happens.
+    p.dismiss();
     EXPECT_EQ(p.fillBox()->displayText(), widgets::kEmptyFill);
     p.fillBoxLeft();
     EXPECT_EQ(t.ui.messages().size(), 1u);
@@ -102,13 +102,13 @@ TEST_F(PageWritePanelTest, FillOnLeaveRepeatsTheByteOverTheLaidOutBytes) {
 
 TEST_F(PageWritePanelTest, FillOnChangeActsOnceBothDigitsAreTyped) {
     PageWritePanel& p = panel(PageWritePanel::FillTrigger::OnChange);
-    p.ShowPageWritePanel(16);
+    p.open(16, QStringLiteral("Write"));
     p.fillBox()->setText(QStringLiteral("A"));  // the first digit leaves a prompt: no verdict yet
     EXPECT_TRUE(t.ui.messages().empty());
     EXPECT_EQ(p.data(16), QString(QStringLiteral("00 ")).repeated(16));
     p.fillBox()->setText(QStringLiteral("A5"));
     EXPECT_EQ(p.data(16), QString(QStringLiteral("A5 ")).repeated(16));
-    p.resetFill();  // the reset changes no row and shows no message
+    p.dismiss();  // emptying the fill box changes no row and shows no message
     EXPECT_EQ(p.data(16), QString(QStringLiteral("A5 ")).repeated(16));
     t.ui.expectMessage();
     p.fillBox()->setText(QStringLiteral("ZZ"));  // whole, and not hex
@@ -120,8 +120,7 @@ TEST_F(PageWritePanelTest, FillOnChangeActsOnceBothDigitsAreTyped) {
 
 TEST_F(PageWritePanelTest, AClickIntoTheEmptyFillBoxStartsTheByteAtItsFirstPrompt) {
     PageWritePanel& p = panel(PageWritePanel::FillTrigger::OnLeave);
-    p.ShowPageWritePanel(4);
-    p.show();
+    p.open(4, QStringLiteral("Write"));
     QLineEdit* fill = p.fillBox();
     const QPointF end(fill->width() - 2, fill->height() / 2);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -181,7 +180,7 @@ TEST_F(RangeWriteTest, ClosingTheWindowAbandonsTheLoop) {
 // fit would write data the user never pasted.
 TEST_F(PageWritePanelTest, APasteLongerThanARowIsRefusedWholeWithABeep) {
     PageWritePanel& p = panel(PageWritePanel::FillTrigger::OnLeave);
-    p.ShowPageWritePanel(4);
+    p.open(4, QStringLiteral("Write"));
     QLineEdit* row = p.row(0);
     QLineEdit* fill = p.fillBox();
     struct Case {
