@@ -382,8 +382,13 @@ TEST(TabOrderFiles, EveryFileHasAWindow) {
     std::set<QString> names;
     for (const WindowCase& c : apptest::builtWindows())
         names.insert(QString::fromStdString(apptest::caseName(c)));
-    for (const QString& file : kTabOrders.windows())
-        EXPECT_TRUE(names.count(file)) << file.toStdString() << ".txt has no window";
+    // The orders while a run holds the window, held by the keyboard-during-run test.
+    const apptest::ReviewedFiles runs{QStringLiteral(TQ_TAB_ORDERS_DIR "/runs"),
+                                      "TQ_WRITE_TAB_ORDERS"};
+    for (const apptest::ReviewedFiles& files : {kTabOrders, runs}) {
+        for (const QString& file : files.windows())
+            EXPECT_TRUE(names.count(file)) << file.toStdString() << ".txt has no window";
+    }
 }
 
 }  // namespace
