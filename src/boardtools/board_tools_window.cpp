@@ -15,7 +15,6 @@
 #include "core/app_context.hpp"
 #include "core/board_calls.hpp"
 #include "core/log_entry.hpp"
-#include "core/reading_order.hpp"
 #include "core/reconnect.hpp"
 #include "core/run_guard.hpp"
 #include "core/status_bar.hpp"
@@ -218,8 +217,6 @@ void BoardToolsWindow::build() {
 
     fraTools_ = new QGroupBox(this);
     place(fraTools_, "FraDemokitTools", 120, 0, 9375, 6375);
-    // Each column of tools is read down before the one beside it.
-    core::readColumnsFirst(fraTools_);
     for (Tool t : {Tool::McuRevision, Tool::DllRevision, Tool::FieldOff, Tool::Echo,
                    Tool::UsbConnect, Tool::UsbHandleCheck, Tool::Idn, Tool::ResetSpi,
                    Tool::IrqPulse, Tool::PollingReading, Tool::NssPulse}) {

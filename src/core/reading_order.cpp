@@ -130,8 +130,39 @@ void cutInReadingOrder(std::vector<Item> items, bool columnsFirst, std::vector<Q
     for (Item& item : items) out.insert(out.end(), item.widgets.begin(), item.widgets.end());
 }
 
+// The group of options `w` belongs to, or nullptr: its button group when that is
+// exclusive, else its frame when it switches its neighbours off itself.
+const QObject* optionGroupOf(const QWidget* w) {
+    const auto* option = qobject_cast<const QRadioButton*>(w);
+    if (!option) return nullptr;
+    if (const QButtonGroup* group = option->group()) return group->exclusive() ? group : nullptr;
+    return option->autoExclusive() ? option->parentWidget() : nullptr;
+}
+
+bool isChosen(const QWidget* w) {
+    const auto* option = qobject_cast<const QAbstractButton*>(w);
+    return option && option->isChecked();
+}
+
+// Whether `w` is a control that Tab reaches whenever it is on: one that is off still
+// stands where it stands and shapes the rows and columns of its frame, so that switching
+// controls off (as a run does) skips them without reordering the rest.
+bool holdsAPlace(const QWidget* w, const QWidget* window) {
+    if (w == window || w->isWindow() || !window->isAncestorOf(w)) return false;
+    // Qt leaves Tab to the option of a group that last had the focus; the group is one
+    // stop here, its chosen option, whichever last had the focus.
+    if (optionGroupOf(w) ? w->focusPolicy() == Qt::NoFocus
+                         : (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+        return false;
+    if (!w->isVisibleTo(window)) return false;
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (p->focusPolicy() != Qt::NoFocus) return false;
+    }
+    return true;
+}
+
 bool inOrder(const QWidget* w, const QWidget* window, const QWidget* also) {
-    return w == also || isTabStop(w, window);
+    return w == also || holdsAPlace(w, window);
 }
 
 std::vector<QWidget*> childrenInOrder(const QWidget* parent, const QWidget* window,
@@ -176,20 +207,6 @@ std::vector<QWidget*> childrenInOrder(const QWidget* parent, const QWidget* wind
     return out;
 }
 
-// The group of options `w` belongs to, or nullptr: its button group when that is
-// exclusive, else its frame when it switches its neighbours off itself.
-const QObject* optionGroupOf(const QWidget* w) {
-    const auto* option = qobject_cast<const QRadioButton*>(w);
-    if (!option) return nullptr;
-    if (const QButtonGroup* group = option->group()) return group->exclusive() ? group : nullptr;
-    return option->autoExclusive() ? option->parentWidget() : nullptr;
-}
-
-bool isChosen(const QWidget* w) {
-    const auto* option = qobject_cast<const QAbstractButton*>(w);
-    return option && option->isChecked();
-}
-
 // One stop for each group of options: `also` when it is one of them, else the chosen
 // one, else the first.
 std::vector<QWidget*> oneStopPerGroup(const std::vector<QWidget*>& order, const QWidget* also) {
@@ -212,17 +229,7 @@ std::vector<QWidget*> oneStopPerGroup(const std::vector<QWidget*>& order, const 
 }  // namespace
 
 bool isTabStop(const QWidget* w, const QWidget* window) {
-    if (w == window || w->isWindow() || !window->isAncestorOf(w)) return false;
-    // Qt leaves Tab to the option of a group that last had the focus; the group is one
-    // stop here, its chosen option, whichever last had the focus.
-    if (optionGroupOf(w) ? w->focusPolicy() == Qt::NoFocus
-                         : (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
-        return false;
-    if (!w->isEnabled() || !w->isVisibleTo(window)) return false;
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-        if (p->focusPolicy() != Qt::NoFocus) return false;
-    }
-    return true;
+    return w->isEnabled() && holdsAPlace(w, window);
 }
 
 QWidget* controlOf(QWidget* w, const QWidget* window) {
@@ -236,7 +243,11 @@ QWidget* controlOf(QWidget* w, const QWidget* window) {
 
 std::vector<QWidget*> readingOrder(const QWidget* window, const QWidget* also) {
     if (also && (also == window || !window->isAncestorOf(also))) also = nullptr;
-    return oneStopPerGroup(childrenInOrder(window, window, also), also);
+    std::vector<QWidget*> stops = childrenInOrder(window, window, also);
+    stops.erase(std::remove_if(stops.begin(), stops.end(),
+                               [&](const QWidget* w) { return w != also && !w->isEnabled(); }),
+                stops.end());
+    return oneStopPerGroup(stops, also);
 }
 
 void readColumnsFirst(QWidget* frame) { frame->setProperty(kColumnsFirst, true); }

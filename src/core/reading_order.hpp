@@ -17,7 +17,9 @@ QWidget* controlOf(QWidget* w, const QWidget* window);
 // The tab stops of `window` in the order they are read: frame by frame, each frame's
 // controls top to bottom and, along a row, left to right. Controls are placed by position,
 // so the order comes from where they stand, not from when they were made: a row of byte
-// boxes built least significant first is still reached most significant first.
+// boxes built least significant first is still reached most significant first. A control
+// that is off is skipped but keeps its place: the rest are read as the frame shows them
+// all, so a run that switches controls off leaves the order of the others as it was.
 //
 // Of a group of options only one is a stop: the chosen one (or, with none chosen, the
 // first); the arrow keys move within the group.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "core/reading_order.hpp"
 #include "iso14443b/answers.hpp"
 #include "widgets/window_builder.hpp"
 
@@ -24,6 +25,9 @@ AnticollisionPanel::AnticollisionPanel(const widgets::WindowBuilder& b, QWidget*
                       QStringLiteral("cmd_ISO14443B_Anticollision"), 120, 240, 2280, 375);
     loop_ = b.place(new QCheckBox(QStringLiteral("Loop"), this),
                     QStringLiteral("chkAnticollisionLoop"), 120, 720, 960, 315);
+    // The button and the loop under it stand left of the slot grid, the UID box right of
+    // it: the column is read down before the box across the grid.
+    core::readColumnsFirst(this);
 
     QFont small = font();
     small.setPointSizeF(8.25);

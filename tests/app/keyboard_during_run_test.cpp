@@ -4,6 +4,11 @@
 // round the window's working controls only and never brings another window forward (a
 // Send there would go out between the run's exchanges), and Space on the control the run
 // gave the focus to ends the run.
+//
+// The order Tab takes while a run holds the window is the view's own with the controls the
+// run switched off skipped; it is held, run by run, against a reviewed file per window in
+// tests/app/tab_orders/runs/ (written with the tab-order files, TQ_WRITE_TAB_ORDERS=1, and
+// read against the numbered pictures TQ_TAB_ORDER_SHOTS asks for).
 
 #include <gtest/gtest.h>
 
@@ -12,7 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "keyboard.hpp"
@@ -20,6 +27,7 @@
 #include "run_pause.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
+#include "tab_stops.hpp"
 
 namespace {
 
@@ -27,6 +35,9 @@ using apptest::describe;
 using apptest::pressKey;
 using apptest::SendingButton;
 using apptest::WindowCase;
+
+const apptest::ReviewedFiles kRunTabOrders{QStringLiteral(TQ_TAB_ORDERS_DIR "/runs"),
+                                           "TQ_WRITE_TAB_ORDERS"};
 
 // The loops a run that holds its window goes round until the user ends them: the
 // ISO15693 Inventory loop and AUTO LOOP (a count of 0 runs for ever), the tag detection's
@@ -53,8 +64,15 @@ class KeyboardDuringRun : public ::testing::TestWithParam<WindowCase> {
     shell::MainWindow main{*p.tc.ctx};
 };
 
-TEST_P(KeyboardDuringRun, TheFocusStaysOnTheRunsWorkingControlsAndSpaceThereEndsIt) {
+TEST_P(KeyboardDuringRun,
+       TheFocusStaysOnTheRunsWorkingControlsInTheOrderOfItsFileAndSpaceThereEndsIt) {
     int held = 0;
+    // Each round of Tab a run gives, from the control it gave the focus to, and the runs
+    // that give it: many runs switch the same controls off.
+    std::vector<std::pair<apptest::Lines, std::vector<QString>>> rounds;
+    QString windowTitle;
+    if (core::ToolWindow* w = p.open(GetParam())) windowTitle = w->windowTitle();
+    apptest::closeEveryWindow(p);
     for (const SendingButton& s : sending) {
         SCOPED_TRACE(s.where());
         // The window the user came from stays open behind the running one.
@@ -81,6 +99,8 @@ TEST_P(KeyboardDuringRun, TheFocusStaysOnTheRunsWorkingControlsAndSpaceThereEnds
                 EXPECT_TRUE(start == w || (onControl && apptest::isInput(start, w)))
                     << "the run left the focus on " << describe(start);
                 // Once round the window with Tab, back where the run put the focus.
+                std::vector<QWidget*> round;
+                if (onControl) round.push_back(start);
                 const std::size_t inputs = apptest::inputsOf(w).size();
                 for (std::size_t i = 0; i <= inputs; ++i) {
                     pressKey(Qt::Key_Tab);
@@ -92,8 +112,23 @@ TEST_P(KeyboardDuringRun, TheFocusStaysOnTheRunsWorkingControlsAndSpaceThereEnds
                         ADD_FAILURE() << "Tab went to " << describe(f);
                         return;
                     }
-                    if (f == start) break;
+                    if (!round.empty() && f == round.front()) break;
+                    round.push_back(f);
                 }
+                apptest::Lines lines{QStringLiteral("== ") + s.view.name};
+                if (!onControl) lines.push_back(QStringLiteral("(the focus on the window)"));
+                for (const QWidget* stop : round) lines.push_back(apptest::stopLine(stop));
+                auto same = std::find_if(rounds.begin(), rounds.end(),
+                                         [&](const auto& r) { return r.first == lines; });
+                if (same == rounds.end()) {
+                    apptest::saveNumberedShot(
+                        w, round,
+                        QStringLiteral("run_%1_%2_%3")
+                            .arg(QString::fromStdString(apptest::caseName(GetParam())), s.view.name,
+                                 s.name));
+                    same = rounds.insert(rounds.end(), {lines, {}});
+                }
+                same->second.push_back(s.name);
                 if (!onControl) return;
                 EXPECT_EQ(QApplication::focusWidget(), start) << "a round of Tab did not come back";
                 pressKey(Qt::Key_Space);
@@ -101,6 +136,13 @@ TEST_P(KeyboardDuringRun, TheFocusStaysOnTheRunsWorkingControlsAndSpaceThereEnds
         EXPECT_FALSE(bound.tripped()) << "no key ended the run";
         apptest::closeEveryWindow(p);
     }
+    apptest::Lines lines{QStringLiteral("window ") + apptest::quoted(windowTitle)};
+    for (const auto& [round, buttons] : rounds) {
+        lines.push_back(round.front());
+        for (const QString& button : buttons) lines.push_back(QStringLiteral("run of ") + button);
+        lines.insert(lines.end(), round.begin() + 1, round.end());
+    }
+    kRunTabOrders.hold(QString::fromStdString(apptest::caseName(GetParam())), lines);
     // The windows whose runs hold their controls while they loop or read a range; the
     // plain ISO14443-B product has no memory to read.
     const core::WindowKind kind = GetParam().kind;

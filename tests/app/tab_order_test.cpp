@@ -21,25 +21,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFont>
-#include <QGroupBox>
 #include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpression>
-#include <QTabBar>
-#include <QTableWidget>
 #include <QTest>
-#include <QTextEdit>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -52,8 +38,8 @@
 #include "reviewed_file.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
+#include "tab_stops.hpp"
 #include "widgets/hex_entry_box.hpp"
-#include "widgets/log_view.hpp"
 
 namespace {
 
@@ -79,100 +65,6 @@ std::set<const QObject*> groupsWithAChoice(const std::vector<QWidget*>& inputs) 
         if (const QObject* group = optionGroup(input); group && chosen(input)) groups.insert(group);
     }
     return groups;
-}
-
-// A caption as the user reads it: "&&" is an ampersand, a single "&" marks the shortcut.
-QString shown(QString text) {
-    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    text.remove(QLatin1Char('&'));
-    return text.replace(QLatin1String("\x01"), QLatin1String("&"));
-}
-
-// What a person reads as the name of a stop: a button's own caption; for any other control
-// the caption beside it (a label on its left in its row, else one just above it), else the
-// title of the frame it stands in.
-QString captionOf(const QWidget* c) {
-    if (const auto* b = qobject_cast<const QAbstractButton*>(c)) return shown(b->text());
-    if (const auto* tabs = qobject_cast<const QTabBar*>(c))
-        return tabs->tabText(tabs->currentIndex());
-    const QWidget* parent = c->parentWidget();
-    const QRect at = c->geometry();
-    const QLabel* left = nullptr;
-    const QLabel* above = nullptr;
-    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (!label->isVisibleTo(parent) || label->text().trimmed().isEmpty()) continue;
-        const QRect l = label->geometry();
-        if (l.top() <= at.center().y() && at.center().y() <= l.bottom() &&
-            l.right() <= at.left() + 4 && (!left || l.right() > left->geometry().right()))
-            left = label;
-        if (l.left() <= at.right() && at.left() <= l.right() && l.bottom() <= at.top() + 4 &&
-            at.top() - l.bottom() < 40 && (!above || l.bottom() > above->geometry().bottom()))
-            above = label;
-    }
-    if (left) return left->text();
-    // A row of a box and its button: the button names the row.
-    for (const QAbstractButton* b :
-         parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = b->geometry();
-        if (b->isVisibleTo(parent) && r.top() <= at.center().y() && at.center().y() <= r.bottom())
-            return shown(b->text());
-    }
-    for (const QWidget* p = parent; p; p = p->parentWidget()) {
-        if (const auto* frame = qobject_cast<const QGroupBox*>(p);
-            frame && !frame->title().isEmpty())
-            return frame->title();
-    }
-    if (above) return above->text();
-    return {};
-}
-
-QString kindOf(const QWidget* c) {
-    if (qobject_cast<const QCheckBox*>(c)) return QStringLiteral("check box");
-    if (qobject_cast<const QRadioButton*>(c)) return QStringLiteral("option");
-    if (qobject_cast<const QAbstractButton*>(c)) return QStringLiteral("button");
-    if (qobject_cast<const QLineEdit*>(c)) return QStringLiteral("box");
-    if (qobject_cast<const QComboBox*>(c)) return QStringLiteral("list");
-    if (qobject_cast<const QTabBar*>(c)) return QStringLiteral("tabs");
-    if (qobject_cast<const QTableWidget*>(c)) return QStringLiteral("grid");
-    if (qobject_cast<const QListWidget*>(c)) return QStringLiteral("list view");
-    if (qobject_cast<const widgets::LogView*>(c)) return QStringLiteral("log");
-    if (qobject_cast<const QTextEdit*>(c) || qobject_cast<const QPlainTextEdit*>(c))
-        return QStringLiteral("text");
-    return QString::fromLatin1(c->metaObject()->className());
-}
-
-// With TQ_TAB_ORDER_SHOTS naming a folder, a picture of each view with each stop numbered
-// in the order Tab takes, for reading a tab-order file against what the view shows.
-void saveNumberedShot(core::ToolWindow* w, const std::vector<QWidget*>& walk, const QString& name) {
-    const QString folder = qEnvironmentVariable("TQ_TAB_ORDER_SHOTS");
-    if (folder.isEmpty()) return;
-    // A run's last exchanges may still hold the window's repaints.
-    w->setUpdatesEnabled(true);
-    QImage shot = w->grab().toImage();
-    QPainter painter(&shot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(11);
-    painter.setFont(font);
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-        const QPoint at = walk[i]->mapTo(w, QPoint(0, 0));
-        const QRect mark(at.x() - 4, at.y() - 4, 20, 14);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(220, 0, 0));
-        painter.drawRoundedRect(mark, 4, 4);
-        painter.setPen(Qt::white);
-        painter.drawText(mark, Qt::AlignCenter, QString::number(i + 1));
-    }
-    painter.end();
-    QString file = name;
-    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
-    shot.save(QDir(folder).filePath(file + QStringLiteral(".png")));
-}
-
-QString stopLine(const QWidget* c) {
-    return kindOf(c) + QLatin1Char(' ') + apptest::quoted(captionOf(c)) + QLatin1Char(' ') +
-           (c->objectName().isEmpty() ? QStringLiteral("(unnamed)") : c->objectName());
 }
 
 class TabOrder : public ::testing::TestWithParam<WindowCase> {
@@ -307,10 +199,11 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInTheOrderOfItsFileAndBackWithinTheWind
                 QMdiSubWindow* frame = bringForward(w);
                 const std::vector<QWidget*> walk = walkRound(w, frame);
                 lines.push_back(QStringLiteral("== ") + view);
-                saveNumberedShot(w, walk,
-                                 QString::fromStdString(apptest::caseName(GetParam())) +
-                                     QStringLiteral("_%1_%2").arg(board.dllRevision).arg(view));
-                for (const QWidget* stop : walk) lines.push_back(stopLine(stop));
+                apptest::saveNumberedShot(
+                    w, walk,
+                    QString::fromStdString(apptest::caseName(GetParam())) +
+                        QStringLiteral("_%1_%2").arg(board.dllRevision).arg(view));
+                for (const QWidget* stop : walk) lines.push_back(apptest::stopLine(stop));
                 // The focus stands on the first again; Shift+Tab goes the same way back.
                 for (std::size_t k = 1; k <= walk.size(); ++k) {
                     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -489,8 +382,13 @@ TEST(TabOrderFiles, EveryFileHasAWindow) {
     std::set<QString> names;
     for (const WindowCase& c : apptest::builtWindows())
         names.insert(QString::fromStdString(apptest::caseName(c)));
-    for (const QString& file : kTabOrders.windows())
-        EXPECT_TRUE(names.count(file)) << file.toStdString() << ".txt has no window";
+    // The orders while a run holds the window, held by the keyboard-during-run test.
+    const apptest::ReviewedFiles runs{QStringLiteral(TQ_TAB_ORDERS_DIR "/runs"),
+                                      "TQ_WRITE_TAB_ORDERS"};
+    for (const apptest::ReviewedFiles& files : {kTabOrders, runs}) {
+        for (const QString& file : files.windows())
+            EXPECT_TRUE(names.count(file)) << file.toStdString() << ".txt has no window";
+    }
 }
 
 }  // namespace
