@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <fstream>
@@ -358,6 +359,60 @@ TEST_F(BoardIniFile, AFifoADeviceOrAHugeFileLeavesTheDefaultBoard) {
         SimulatedBoard fresh(folderPath());
         EXPECT_EQ(fresh.config(), BoardConfig{});
         std::remove(path().c_str());
+    }
+}
+
+// What stands under the file's name: a file, or a link to one, describes the board; a
+// folder is told as a file that cannot be read; nothing there, or a link to nothing, is a
+// board without a description, and says nothing.
+TEST_F(BoardIniFile, AFileOrALinkToOneIsReadAndAnythingElseIsNot) {
+    const QDir dir(QString::fromStdString(folderPath()));
+    const QString name = QString::fromStdString(path());
+    const QString described = dir.filePath(QStringLiteral("described.ini"));
+    std::ofstream(described.toStdString(), std::ios::binary) << "[board]\nplugged=false\n";
+
+    enum class Under { File, LinkToFile, Folder, Nothing, LinkToNothing };
+    const struct {
+        const char* what;
+        Under under;
+        bool read;
+        std::size_t warnings;
+    } cases[] = {
+        {"a file", Under::File, true, 0},
+        {"a link to a file", Under::LinkToFile, true, 0},
+        {"a folder", Under::Folder, false, 1},
+        {"nothing", Under::Nothing, false, 0},
+        {"a link to nothing", Under::LinkToNothing, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        switch (c.under) {
+            case Under::File:
+                ASSERT_TRUE(QFile::copy(described, name));
+                break;
+            case Under::LinkToFile:
+                ASSERT_TRUE(QFile::link(described, name));
+                break;
+            case Under::Folder:
+                ASSERT_TRUE(dir.mkdir(QString::fromLatin1(kBoardIniName)));
+                break;
+            case Under::Nothing:
+                break;
+            case Under::LinkToNothing:
+                ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere.ini")), name));
+                break;
+        }
+        SimulatedBoard board(folderPath());
+        EXPECT_EQ(board.usbConnect() != 0, c.read) << "the board is unplugged when it is read";
+        EXPECT_EQ(board.iniWarnings().size(), c.warnings);
+        if (!c.read) {
+            EXPECT_EQ(board.config(), BoardConfig{});
+        }
+        if (c.under == Under::Folder) {
+            ASSERT_TRUE(dir.rmdir(QString::fromLatin1(kBoardIniName)));
+        } else {
+            QFile::remove(name);
+        }
     }
 }
 
