@@ -6,8 +6,9 @@
 // write set-up's Write caption) is held in the view the pick brings up; an empty text where
 // nothing is to be read yet is held as empty. Places, sizes and fonts are the layout test's.
 //
-// A file lists, for each view of the window (headed "== view"), one line per control; a
-// line that only one of the walk's boards shows ends in "<- library N only". Setting
+// A file lists, for each view of the window (headed "== view"), one line per control, and
+// last ("== hidden in every view") the named controls that no view shows, as they stand
+// hidden; a line that only one of the walk's boards shows ends in "<- library N only". Setting
 // TQ_WRITE_VIEW_TEXTS=1 writes the files from what the windows show instead of comparing;
 // a file so written must be read against what each text is to be before it is committed.
 
@@ -32,6 +33,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,47 @@ void addView(const QWidget* window, const QString& view, Lines& out) {
 
 const apptest::ReviewedFiles kViewTexts{QStringLiteral(TQ_VIEW_TEXTS_DIR), "TQ_WRITE_VIEW_TEXTS"};
 
+// The named controls of a window that no view shows, where what holds them does: a run's
+// STOP button, a progress label. Their texts are read when they come up, so the file holds them
+// too, as each stood while it was hidden.
+class HiddenInEveryView {
+  public:
+    void see(const QWidget* window) {
+        for (const QWidget* c : window->findChildren<QWidget*>()) {
+            // Qt's own parts: a tab strip's scroll arrows, a scroll area's viewport.
+            if (c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")) ||
+                qobject_cast<const QTabBar*>(c->parentWidget()))
+                continue;
+            if (c->isVisibleTo(window)) {
+                shown_.insert(c);
+            } else if (!texts_.count(c)) {
+                order_.push_back(c);
+                texts_[c] = describe(c);
+                parents_[c] = c->parentWidget() == window ? nullptr : c->parentWidget();
+            }
+        }
+    }
+    Lines section() const {
+        Lines out;
+        for (const QWidget* c : order_) {
+            // A control inside a frame that never shows is the frame's to stand for.
+            const QWidget* parent = parents_.at(c);
+            if (shown_.count(c) || (parent && !shown_.count(parent))) continue;
+            const Lines& lines = texts_.at(c);
+            out.insert(out.end(), lines.begin(), lines.end());
+        }
+        if (!out.empty()) out.insert(out.begin(), QStringLiteral("== hidden in every view"));
+        return out;
+    }
+
+  private:
+    // Only compared, never followed: the window may be gone when the section is asked for.
+    std::vector<const QWidget*> order_;
+    std::map<const QWidget*, Lines> texts_;
+    std::map<const QWidget*, const QWidget*> parents_;
+    std::set<const QWidget*> shown_;
+};
+
 TEST(ViewTexts, EveryViewOfEveryWindowShowsTheTextsOfItsFile) {
     apptest::Program program;
     std::map<QString, std::vector<std::pair<int, Lines>>> windows;
@@ -163,6 +206,7 @@ TEST(ViewTexts, EveryViewOfEveryWindowShowsTheTextsOfItsFile) {
     for (const apptest::Board& board : apptest::kBoards) {
         SCOPED_TRACE("library revision " + std::to_string(board.dllRevision));
         apptest::useBoard(program, board);
+        std::map<QString, HiddenInEveryView> hidden;
         apptest::forEveryViewOfEveryWindow(
             program,
             [&](const apptest::WindowCase& c, core::ToolWindow* w, const QString& view) {
@@ -172,10 +216,16 @@ TEST(ViewTexts, EveryViewOfEveryWindowShowsTheTextsOfItsFile) {
                 if (boards.empty() || boards.back().first != board.dllRevision)
                     boards.emplace_back(board.dllRevision, Lines{});
                 addView(w, view, boards.back().second);
+                hidden[name].see(w);
             },
             [&setUps](core::ToolWindow* w, const std::function<void(const QString&)>& show) {
                 setUps += apptest::forEveryWriteSetUp(w, show);
             });
+        for (const auto& [name, controls] : hidden) {
+            const Lines section = controls.section();
+            Lines& lines = windows[name].back().second;
+            lines.insert(lines.end(), section.begin(), section.end());
+        }
     }
     // On each board: the five set-ups of the three ISO15693 products with a kill frame and
     // the six of the five with a password frame, two in either mode of the ISO14443-A
