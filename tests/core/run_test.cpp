@@ -11,6 +11,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QThread>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "core/command_controls.hpp"
 #include "core/counted_loop.hpp"
@@ -190,26 +193,40 @@ TEST_F(RunTest, QuittingTheProgramInsideARunEndsItWithoutTouchingTheWindow) {
     EXPECT_EQ(host->blocksRead.size(), 2u);
 }
 
-TEST_F(RunTest, ClosingTheMdiFrameDuringARunOnlyHidesItUntilTheRunEnds) {
+// However a framed window is closed during its run, by its frame's close box or by the
+// program (a product choice closes the tool windows so), its frame goes from the screen at
+// once, and the frame and the window are deleted when the run has ended.
+TEST_F(RunTest, ClosingAFramedWindowDuringARunHidesItsFrameAndDeletesBothAfterTheRun) {
     delete host.data();
     QMdiArea area;
+    area.show();
     t.ctx->windows().setHost([&](core::ToolWindow* w) { area.addSubWindow(w); });
-    host = static_cast<HostWindow*>(t.ctx->windows().show(WindowKind::Iso15693));
-    ASSERT_NE(host, nullptr);
-    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(host->parentWidget());
-    ASSERT_FALSE(frame.isNull());
-    EXPECT_FALSE(frame->testAttribute(Qt::WA_DeleteOnClose));
-
-    host->afterBlock = [&](int block) {
-        if (block == 0) duringNextPump(host, [&] { frame->close(); });
+    const std::pair<const char*, std::function<void(QMdiSubWindow*)>> closings[] = {
+        {"the frame's close box", [](QMdiSubWindow* frame) { frame->close(); }},
+        {"the program", [this](QMdiSubWindow*) { t.ctx->windows().close(WindowKind::Iso15693); }},
     };
-    host->readUser();
-    ASSERT_FALSE(host.isNull());
-    EXPECT_EQ(host->lastEnd, HostWindow::End::Abandoned);
-    EXPECT_EQ(host->blocksRead, (std::vector<int>{0}));
-    flushDeferredDeletes();
-    EXPECT_TRUE(frame.isNull());
-    EXPECT_TRUE(host.isNull());
+    for (const auto& [by, closeIt] : closings) {
+        SCOPED_TRACE(std::string("closed by ") + by);
+        host = static_cast<HostWindow*>(t.ctx->windows().show(WindowKind::Iso15693));
+        ASSERT_NE(host, nullptr);
+        QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(host->parentWidget());
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_FALSE(frame->testAttribute(Qt::WA_DeleteOnClose));
+        ASSERT_TRUE(frame->isVisible());
+
+        host->afterBlock = [&](int block) {
+            if (block == 0) duringNextPump(host, [&] { closeIt(frame); });
+        };
+        host->readUser();
+        ASSERT_FALSE(host.isNull());
+        EXPECT_EQ(host->lastEnd, HostWindow::End::Abandoned);
+        EXPECT_EQ(host->blocksRead, (std::vector<int>{0}));
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_FALSE(frame->isVisible()) << "an empty frame stays on the screen";
+        flushDeferredDeletes();
+        EXPECT_TRUE(frame.isNull());
+        EXPECT_TRUE(host.isNull());
+    }
 }
 
 TEST_F(RunTest, AWindowClosedDuringItsLoadIsNotShownAndIsDeletedAfterTheLoad) {
