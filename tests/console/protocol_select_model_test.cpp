@@ -258,6 +258,14 @@ TEST(ProtocolSelectModel, AProtocolChosenAgainAfterAnyOtherSendsTheFrameItSentWh
             m.leaveBitBox(0, 7, "1");
             m.leaveBitBox(1, 0, "1");
             tickOwn(m, p);
+            // The optional bytes typed again in the frame's own boxes, each into its place.
+            if (console::protocolOptions()[static_cast<std::size_t>(p)].extra ==
+                ExtraBytes::Optional12) {
+                m.leaveFrameBox(4, "a4");
+                m.leaveFrameBox(5, "b5");
+                ASSERT_EQ(m.byte12Text(0), "A4");
+                ASSERT_EQ(m.byte12Text(1), "B5");
+            }
             const std::string left = m.requestText();
             m.chooseProtocol(q);
             tickOwn(m, q);
