@@ -579,6 +579,38 @@ TEST_F(Iso14443aWindowTest, ProcessStopsAtAnAnticolAnswerNoSingleTagGave) {
     }
 }
 
+// Of the flags of the error status, the collision flag alone says several tags answered an
+// ANTICOL; with any other flag the part whose BCC matches goes on to its SELECT.
+TEST_F(Iso14443aWindowTest, OnlyTheCollisionFlagOfAnAnticolAnswerStopsTheProcess) {
+    openProduct(kIso14443aProduct);
+    const struct {
+        const char* statusAndPlace;
+        bool stops;
+    } cases[] = {
+        {"080000", false}, {"180000", false}, {"280000", false},
+        {"480000", false}, {"880202", true},  {"B80202", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statusAndPlace);
+        tc.scripted.clearCalls();
+        const qsizetype logged = w->windowLogText().size();
+        tc.scripted.queue(ReaderFunction::SendReceive, 0, "80054400080000");
+        tc.scripted.queue(ReaderFunction::SendReceive, 0,
+                          std::string("80088804A1B29F") + c.statusAndPlace);
+        if (!c.stops) tc.scripted.queue(ReaderFunction::SendReceive, 0, "8700");
+        click("cmd_ISO14443A_Anticol_Process");
+        const QString note = w->windowLogText().mid(logged);
+        if (c.stops) {
+            EXPECT_EQ(sent(), (std::vector<std::string>{"2607", "932008"}));
+            EXPECT_TRUE(note.contains("ANTICOL 1: collision found at byte 2 bit 2"))
+                << note.toStdString();
+        } else {
+            EXPECT_EQ(sent(), (std::vector<std::string>{"2607", "932008", "93708804A1B29F28"}));
+            EXPECT_FALSE(note.contains("collision")) << note.toStdString();
+        }
+    }
+}
+
 TEST_F(Iso14443aWindowTest, ProcessStepWithALostBoardHasOneRowAndOneEntryWithTheRepeat) {
     openProduct(kIso14443aProduct);
     tc.scripted.queue(ReaderFunction::SendReceive, 5, "");
