@@ -408,6 +408,34 @@ TEST_F(HexEntryBoxTest, UidBoxGivesTheUidInFrameOrderOrEmptiesIt) {
     }
 }
 
+// A box shown red for a refused text loses its red as soon as the user types a text of its
+// kind, but for a UID box: a part of a UID is no UID, so it stays red until left whole.
+TEST_F(HexEntryBoxTest, TypingATextOfItsKindTakesTheRedOffEveryBoxButAUidBox) {
+    const struct {
+        Kind kind;
+        const char* refused;
+        const char* typed;
+        bool redWhileTyping;
+    } cases[] = {
+        {Kind::Byte, "zz", "1", false},
+        {Kind::FourByte, "12G", "12", false},
+        {Kind::Count, "3x", "3", false},
+        {Kind::Data, "XY", "AB", false},
+        {Kind::Bit, "2", "1", false},
+        {Kind::Uid, "E0ZZ", "E002", true},
+        {Kind::Uid, "", "E0020304050607A8", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(kindName(c.kind)) + " \"" + c.refused + "\"");
+        HexEntryBox box(*t.ctx, c.kind);
+        box.setText(c.refused);
+        box.commit();
+        ASSERT_TRUE(box.showsRed());
+        box.setText(c.typed);
+        EXPECT_EQ(box.showsRed(), c.redWhileTyping);
+    }
+}
+
 TEST_F(HexEntryBoxTest, LeavingTheBoxAppliesTheRuleButSwitchingProgramsDoesNot) {
     HexEntryBox box(*t.ctx, Kind::Byte);
     box.setText("a");
