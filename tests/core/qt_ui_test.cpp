@@ -186,7 +186,8 @@ TEST(QtUi, FileAndColourDialogsAnswerWhatTheUserChoseAndNothingOnCancel) {
                                           QString(), QStringLiteral("txt")};
     // What a user does in the dialog before pressing its button; nothing for a cancel.
     using Choose = std::function<void(QDialog*)>;
-    // Each file dialog that came up: its title, and the folder it showed.
+    // Each file dialog that came up: its title, the folder it showed, and whether it saves
+    // (its button says so, and it asks before writing over a file) or opens.
     std::vector<QString> fileDialogs;
     const auto answered = [&fileDialogs](const std::function<void()>& open, const Choose& choose) {
         bool cameUp = false;
@@ -203,7 +204,10 @@ TEST(QtUi, FileAndColourDialogsAnswerWhatTheUserChoseAndNothingOnCancel) {
                 if (!cameUp) {
                     if (auto* files = qobject_cast<QFileDialog*>(dialog))
                         fileDialogs.push_back(files->windowTitle() + QStringLiteral(" in ") +
-                                              files->directory().absolutePath());
+                                              files->directory().absolutePath() +
+                                              (files->acceptMode() == QFileDialog::AcceptSave
+                                                   ? QStringLiteral(" to save")
+                                                   : QStringLiteral(" to open")));
                 }
                 cameUp = true;
                 if (!choose) {
@@ -245,7 +249,8 @@ TEST(QtUi, FileAndColourDialogsAnswerWhatTheUserChoseAndNothingOnCancel) {
         // The request's title, in the request's folder, for a save as for an open.
         const QString shown =
             request.title + QStringLiteral(" in ") + QDir(folder.path()).absolutePath();
-        EXPECT_EQ(fileDialogs, (std::vector<QString>{shown, shown}));
+        EXPECT_EQ(fileDialogs, (std::vector<QString>{shown + QStringLiteral(" to save"),
+                                                     shown + QStringLiteral(" to open")}));
         fileDialogs.clear();
         if (!accept) {
             EXPECT_FALSE(saved.has_value());
