@@ -45,6 +45,27 @@ TEST(GenericCombiner, AnswersByNumberOfTagsHeard) {
     for (const auto& c : cases) EXPECT_EQ(combine(c.answers), c.expected) << c.name;
 }
 
+// Tags answering at once with frames of different lengths: where the shorter frame has
+// ended, its tag is silent, so the longer frame's further bits collide with nothing.
+TEST(Iso14443aCombiner, BitsOnlyTheLongerOfTwoAnswersSendsCollideWithNothing) {
+    const ProtocolConfig config{Protocol::Iso14443A, {0x00}};
+    const struct {
+        const char* name;
+        std::vector<TagAnswer> answers;
+        std::string expected;  // data, error status, collision byte and bit
+    } cases[] = {
+        {"a whole byte shorter", {{{0x50, 0x01}}, {{0x50}}}, "80055001080000"},
+        {"the shorter one first", {{{0x50}}, {{0x50, 0x01}}}, "80055001080000"},
+        {"four bits shorter", {{{0x50, 0x01}, 4}, {{0x50, 0x11}}}, "80055011080000"},
+        {"a collision within the shorter frame", {{{0x50, 0x01}}, {{0x51}}}, "80055101880000"},
+        {"at the shorter frame's last bit", {{{0x50, 0x09}, 4}, {{0x50, 0x01}}}, "80055009880103"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(combineIso14443a(CombineInput{c.answers, config, AnswerFault{}}), c.expected)
+            << c.name;
+    }
+}
+
 TEST(GenericCombiner, FaultsReplaceTheStatusByteAndDamageTheCrc) {
     Bytes frame = {0x50, 0x01};
     appendCrc16Iso13239(frame);
