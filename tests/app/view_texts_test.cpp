@@ -1,7 +1,8 @@
 // Every text a user reads in every view of every window, held against a reviewed file per
 // window in tests/app/view_texts/: the window's caption and, control by control, the kind,
 // the name, the text (a caption, a frame's title, what a box or list shows) and the tool
-// tip of each visible control, as its place in the frames nests it. A caption a pick writes
+// tip of each visible control, as its place in the frames nests it (where a layout arranges a
+// window, in the order its places read). A caption a pick writes
 // (a console command's panel title, a protocol's byte titles, a product's window caption, a
 // write set-up's Write caption) is held in the view the pick brings up; an empty text where
 // nothing is to be read yet is held as empty. Places, sizes and fonts are the layout test's.
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -137,10 +140,57 @@ Lines describe(const QWidget* c) {
     return lines;
 }
 
+// The widgets a layout arranges, in the order a person reads them where the layout puts them:
+// a row left to right, a column top to bottom, a grid row by row, each nested layout read
+// whole at its own place. Taken from where the widgets stand, not from the order they were
+// added, so that a layout which swaps two texts shows in the file.
+void readLayout(const QLayout* layout, std::vector<const QWidget*>& out) {
+    std::vector<QLayoutItem*> items;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() || item->layout()) items.push_back(item);
+    }
+    const auto* box = qobject_cast<const QBoxLayout*>(layout);
+    const bool across = box && (box->direction() == QBoxLayout::LeftToRight ||
+                                box->direction() == QBoxLayout::RightToLeft);
+    std::stable_sort(items.begin(), items.end(),
+                     [across](const QLayoutItem* a, const QLayoutItem* b) {
+                         const QRect ra = a->geometry();
+                         const QRect rb = b->geometry();
+                         if (across) return ra.left() < rb.left();
+                         if (ra.top() != rb.top()) return ra.top() < rb.top();
+                         return ra.left() < rb.left();
+                     });
+    for (QLayoutItem* item : items) {
+        if (item->widget())
+            out.push_back(item->widget());
+        else
+            readLayout(item->layout(), out);
+    }
+}
+
+// The visible controls under `parent` in reading order: as its layout places them where it
+// has one (the widgets it does not arrange after them), else in the order they were made,
+// which the fixed places of those windows follow.
+std::vector<const QWidget*> inReadingOrder(const QWidget* window, const QWidget* parent) {
+    std::vector<const QWidget*> shown = apptest::shownChildren(window, parent);
+    if (!parent->layout()) return shown;
+    std::vector<const QWidget*> placed;
+    readLayout(parent->layout(), placed);
+    std::vector<const QWidget*> ordered;
+    for (const QWidget* c : placed) {
+        if (std::find(shown.begin(), shown.end(), c) != shown.end()) ordered.push_back(c);
+    }
+    for (const QWidget* c : shown) {
+        if (std::find(ordered.begin(), ordered.end(), c) == ordered.end()) ordered.push_back(c);
+    }
+    return ordered;
+}
+
 // The texts of the visible controls under `parent`, each control's lines indented under the
 // control that holds it.
 void addTexts(const QWidget* window, const QWidget* parent, int depth, Lines& out) {
-    for (const QWidget* c : apptest::shownChildren(window, parent)) {
+    for (const QWidget* c : inReadingOrder(window, parent)) {
         const Lines lines = describe(c);
         const QString indent(2 * depth, QLatin1Char(' '));
         for (std::size_t i = 0; i < lines.size(); ++i)
