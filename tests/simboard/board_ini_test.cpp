@@ -473,15 +473,20 @@ TEST_F(BoardIniFile, WarningsAreToldOnceAtTheConnectAfterAChangedFileIsRead) {
     connectTells("");
     write("[board]\nplugged=true\n");
     connectTells("");
-    // A long list is cut after twenty lines.
-    std::string many = "[board]\n";
-    for (int i = 0; i < 25; ++i) many += "key" + std::to_string(i) + "=1\n";
-    write(many);
-    std::string told = kIntro.substr(0, kIntro.size() - 1);
-    for (int i = 0; i < 20; ++i) {
-        told += "\nline " + std::to_string(i + 2) + ": unknown key key" + std::to_string(i);
+    // A long list is cut after twenty lines; twenty are told whole.
+    for (const auto& [count, tail] : {std::pair<int, const char*>{20, ""},
+                                      {21, "\n... and 1 more"},
+                                      {25, "\n... and 5 more"}}) {
+        SCOPED_TRACE(count);
+        std::string many = "[board]\n";
+        for (int i = 0; i < count; ++i) many += "key" + std::to_string(i) + "=1\n";
+        write(many);
+        std::string told = kIntro.substr(0, kIntro.size() - 1);
+        for (int i = 0; i < 20; ++i) {
+            told += "\nline " + std::to_string(i + 2) + ": unknown key key" + std::to_string(i);
+        }
+        connectTells(told + tail);
     }
-    connectTells(told + "\n... and 5 more");
     // Something that is not a file under its name is told once too.
     std::remove(path().c_str());
     ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(kBoardIniName)));
