@@ -61,6 +61,12 @@ SmallFileRead readSmallFile(const QString& path, qint64 maxBytes) {
 
     QFile file(path);
     if (!openForReading(file, result.error)) return result;
+    return readOpenedFile(file, maxBytes);
+}
+
+SmallFileRead readOpenedFile(QFile& file, qint64 maxBytes) {
+    SmallFileRead result;
+    result.outcome = SmallFileRead::Outcome::Unreadable;
     // What was opened is judged again: the name may have changed hands since the look.
     if (file.isSequential()) {
         result.error = kNotRegular;

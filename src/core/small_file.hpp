@@ -23,6 +23,10 @@ struct SmallFileRead {
 // make it read without end.
 SmallFileRead readSmallFile(const QString& path, qint64 maxBytes);
 
+// The read of `readSmallFile` once the file is open: what opened is judged again, since a
+// FIFO or a device may have taken the name after the look at it.
+SmallFileRead readOpenedFile(QFile& file, qint64 maxBytes);
+
 // Opens `file` for reading without ever waiting: a FIFO that took a file's place after
 // the look at it is opened at once, for the caller to refuse as sequential. On failure
 // `error` gets the system's words.

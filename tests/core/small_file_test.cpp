@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 
 #include "hostile_files.hpp"
 #include "qstring_printer.hpp"
@@ -89,16 +90,28 @@ TEST_F(SmallFile, AFifoADeviceOrAHugeFileIsRefusedAtOnce) {
 }
 
 // A FIFO can take a regular file's place between the look at it and the open: the open
-// returns at once all the same, and what it opened is seen to be no regular file.
-TEST_F(SmallFile, AFifoPutInAfterTheLookIsOpenedWithoutWaiting) {
-    const QString name = path("swapped");
-    ASSERT_TRUE(testsupport::makeHostileFile(name, HostileFile::Fifo));
-    testsupport::FifoRescue rescue(name);
-    QFile file(name);
-    QString error;
-    EXPECT_TRUE(core::openForReading(file, error)) << error.toStdString();
-    EXPECT_TRUE(file.isSequential());
-    EXPECT_FALSE(rescue.fired()) << "the open waited on the FIFO";
+// returns at once all the same, and what it opened is refused as no regular file, whether
+// something writes into it or not.
+TEST_F(SmallFile, AFifoPutInAfterTheLookIsOpenedWithoutWaitingAndRefused) {
+    for (const char* written : {"", "start\n"}) {
+        SCOPED_TRACE(written);
+        const QString name = path("swapped");
+        ASSERT_TRUE(testsupport::makeHostileFile(name, HostileFile::Fifo));
+        testsupport::FifoRescue rescue(name);
+        QFile file(name);
+        QString error;
+        ASSERT_TRUE(core::openForReading(file, error)) << error.toStdString();
+        const int writer = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, written, std::strlen(written)),
+                  static_cast<ssize_t>(std::strlen(written)));
+        const SmallFileRead r = core::readOpenedFile(file, kMax);
+        ::close(writer);
+        EXPECT_EQ(r.outcome, Outcome::Unreadable);
+        EXPECT_TRUE(r.content.isEmpty());
+        EXPECT_EQ(r.error, "not a regular file");
+        EXPECT_FALSE(rescue.fired()) << "the open waited on the FIFO";
+    }
 }
 
 // A file the system will not open, though it looked readable, is refused with the system's
