@@ -274,6 +274,35 @@ TEST_F(Iso14443aWindowTest, OnlyAReceivedFrameAfterASucceededCallIsAnalysed) {
     }
 }
 
+// Every button that explains its answer, in both kinds of window ("Send any frame" leaves
+// the panel as it was): the frame a failed call left in the buffer, good-looking as it is,
+// is never explained; the same frame after a call that succeeded is.
+TEST_F(Iso14443aWindowTest, NoButtonExplainsWhatAFailedCallLeftBehind) {
+    const struct {
+        const char* product;
+        std::vector<const char*> buttons;
+    } windows[] = {
+        {kIso14443aProduct,
+         {"cmd_ISO14443A_REQA", "cmd_ISO14443A_WUPA", "cmd_ISO14443A_HALT",
+          "cmd_ISO14443A_Anticol_0", "cmd_ISO14443A_Anticol_1", "cmd_ISO14443A_Anticol_2",
+          "cmd_ISO14443A_Select_0", "cmd_ISO14443A_Select_1", "cmd_ISO14443A_Select_2"}},
+        {kTopazProduct, {"cmd_ISO14443A_TOPAZ_REQA", "cmd_ISO14443A_TOPAZ_RID"}},
+    };
+    for (const auto& window : windows) {
+        openProduct(window.product);
+        if (std::string(window.product) == kIso14443aProduct)
+            type("txtUIDforSelect123", "8804A1B29F");
+        for (const char* button : window.buttons) {
+            SCOPED_TRACE(std::string(window.product) + " " + button);
+            for (const reader::LibraryStatus status : {1, 0}) {
+                tc.scripted.queue(ReaderFunction::SendReceive, status, "80054400080000");
+                click(button);
+                EXPECT_EQ(analysisEmpty(), status != 0);
+            }
+        }
+    }
+}
+
 // ---- Single-step cascade ------------------------------------------------------------
 
 TEST_F(Iso14443aWindowTest, SingleStepsSendTheLevelsSelectCodeAndTheBoxesAsTyped) {
