@@ -359,15 +359,18 @@ TEST_F(MemoryTest, EachWriteSetUpOverAReadGreysOrTakesAwayTheReadLines) {
         const char* product;
         const char* button;
         bool keepsLines;
+        // Checks the address boxes before it opens, and holds "from" while open: every
+        // set-up but Lock Sector Password, whose Write looks at them instead.
+        bool checksAddresses;
     } cases[] = {
-        {"VEL-C", "cmdWriteSingleBlock", true},
-        {"VEL-C", "cmdWriteAFI", false},
-        {"VEL-C", "cmdWriteDSFID", false},
-        {"VEL-C", "cmdWriteKill", false},
-        {"VEL-C", "cmdKill", false},
-        {"DUONX-C", "cmdWriteSectorPassword", false},
-        {"DUONX-C", "cmdLockSectorPassword", false},
-        {"DUONX-C", "cmdPresentSectorPassword", false},
+        {"VEL-C", "cmdWriteSingleBlock", true, true},
+        {"VEL-C", "cmdWriteAFI", false, true},
+        {"VEL-C", "cmdWriteDSFID", false, true},
+        {"VEL-C", "cmdWriteKill", false, true},
+        {"VEL-C", "cmdKill", false, true},
+        {"DUONX-C", "cmdWriteSectorPassword", false, true},
+        {"DUONX-C", "cmdLockSectorPassword", false, false},
+        {"DUONX-C", "cmdPresentSectorPassword", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -380,6 +383,17 @@ TEST_F(MemoryTest, EachWriteSetUpOverAReadGreysOrTakesAwayTheReadLines) {
         if (c.keepsLines) {
             EXPECT_FALSE(readView()->isEnabled());
         }
+        auto* from = get<QLineEdit>(QStringLiteral("txtUserAddress_0"));
+        EXPECT_EQ(from->isReadOnly(), c.checksAddresses);
+        click(QStringLiteral("cmdCancelWriteTest"));
+        from->setText(QStringLiteral("zz"));
+        if (c.checksAddresses) tc.ui.expectMessage();
+        const std::size_t messages = tc.ui.messages().size();
+        click(QLatin1String(c.button));
+        EXPECT_EQ(tc.ui.messages().size(), messages + (c.checksAddresses ? 1 : 0));
+        EXPECT_EQ(get<QWidget>(QStringLiteral("fraPageWrite"))->isVisibleTo(w), !c.checksAddresses);
+        if (get<QWidget>(QStringLiteral("fraPageWrite"))->isVisibleTo(w))
+            click(QStringLiteral("cmdCancelWriteTest"));
     }
 }
 
