@@ -2,10 +2,10 @@
 // window in tests/app/view_texts/: the window's caption and, control by control, the kind,
 // the name, the text (a caption, a frame's title, what a box or list shows) and the tool
 // tip of each visible control, as its place in the frames nests it (where a layout arranges a
-// window, in the order its places read). A caption a pick writes
-// (a console command's panel title, a protocol's byte titles, a product's window caption, a
-// write set-up's Write caption) is held in the view the pick brings up; an empty text where
-// nothing is to be read yet is held as empty. Places, sizes and fonts are the layout test's.
+// window, in the order its places read). A caption a pick writes (a console command's panel
+// title, a protocol's byte titles, a product's window caption, a write set-up's Write
+// caption) is held in the view the pick brings up; an empty text where nothing is to be read
+// yet is held as empty. Places, sizes and fonts are the layout test's.
 //
 // A file lists, for each view of the window (headed "== view"), one line per control, and
 // last ("== hidden in every view") the named controls that no view shows, as they stand

@@ -391,9 +391,9 @@ TEST_F(MemoryTest, EachWriteSetUpOverAReadGreysOrTakesAwayTheReadLines) {
         const std::size_t messages = tc.ui.messages().size();
         click(QLatin1String(c.button));
         EXPECT_EQ(tc.ui.messages().size(), messages + (c.checksAddresses ? 1 : 0));
-        EXPECT_EQ(get<QWidget>(QStringLiteral("fraPageWrite"))->isVisibleTo(w), !c.checksAddresses);
-        if (get<QWidget>(QStringLiteral("fraPageWrite"))->isVisibleTo(w))
-            click(QStringLiteral("cmdCancelWriteTest"));
+        const bool opened = get<QWidget>(QStringLiteral("fraPageWrite"))->isVisibleTo(w);
+        EXPECT_EQ(opened, !c.checksAddresses);
+        if (opened) click(QStringLiteral("cmdCancelWriteTest"));
     }
 }
 
