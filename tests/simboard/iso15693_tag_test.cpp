@@ -751,6 +751,8 @@ TEST(Iso15693TagSpec, SectionKeysDescribeOtherTags) {
         {{{"blocksize", "33"}}, false, "", ""},
         {{{"data", "ABC"}}, false, "", ""},
         {{{"locked", "3;4"}}, false, "", ""},
+        // An empty list takes the default tag's lock off its block 01.
+        {{{"locked", ""}}, true, "022101AABBCCDD", kOk.c_str()},
         // Sector 1 has no password: a sector tag changes its byte, a kill tag knows no
         // password number 01 of its lock.
         {{{"blocks", "64"}, {"family", "password"}}, true, "02B2022001", kOk.c_str()},
