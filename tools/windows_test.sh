@@ -3,7 +3,7 @@
 # (MinGW-w64) and runs its test programs under wine, each in a fresh wine prefix of its
 # own: the registry read behind the About box's System Info button, and the simulated
 # board as the reader library file TQ73RN.dll, looked up by the names the program's loader
-# asks for. The 32-bit library carries only the decorated names of the standard calling
+# asks for, and finding its own folder by a module name of any length. The 32-bit library carries only the decorated names of the standard calling
 # convention, so a loader that did not try them would find nothing there; the 32-bit build
 # itself checks while compiling that the loader asks for them, since its programs run only
 # where the system starts 32-bit programs. The end says what ran and what did not, and why.

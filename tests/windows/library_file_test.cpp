@@ -7,14 +7,17 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "checks.hpp"
+#include "simboard/cabi/module_file_name.hpp"
 
 namespace {
 
@@ -196,10 +199,48 @@ void readsTheBoardIniBesideItAlone(Checks& checks, const std::string& builtLibra
     fs::remove_all(scratch, error);
 }
 
+std::string standInName;
+
+// As GetModuleFileNameA answers: a name longer than the buffer is cut to it, its last place
+// the terminating zero, and the buffer's size is answered.
+DWORD WINAPI readStandInName(HMODULE, LPSTR buffer, DWORD size) {
+    if (size == 0 || standInName.empty()) return 0;
+    const std::size_t written = std::min<std::size_t>(standInName.size(), size - 1);
+    std::memcpy(buffer, standInName.data(), written);
+    buffer[written] = '\0';
+    return standInName.size() < size ? static_cast<DWORD>(written) : size;
+}
+
+// The library finds its folder by its own file name, which a folder of a long path, or of
+// names in a code page of two bytes a letter, makes longer than the first buffer it is
+// read into. Wine loads no library from a path that long, so the names come from a stand-in.
+void readsAModuleNameOfAnyLength(Checks& checks) {
+    const struct {
+        std::size_t length;
+        bool whole;  // otherwise nothing
+    } cases[] = {{1, true},     {MAX_PATH - 1, true}, {MAX_PATH, true}, {700, true},
+                 {32767, true}, {40000, false},       {0, false}};
+    for (const auto& c : cases) {
+        standInName = std::string(c.length, 'n');
+        if (c.length > 0) standInName.replace(c.length - 1, 1, "L");
+        const std::string read = simboard::moduleFileName(nullptr, &readStandInName);
+        checks.expect(read == (c.whole ? standInName : std::string()),
+                      "a module name of " + std::to_string(c.length) + " bytes is read " +
+                          (c.whole ? "whole" : "as nothing") + ": read " +
+                          std::to_string(read.size()) + " bytes, the last byte " +
+                          (read.empty() ? std::string("none") : std::to_string(read.back())));
+    }
+    char path[MAX_PATH] = {};
+    const std::string own(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
+    checks.expect(simboard::moduleFileName(nullptr) == own,
+                  "the system's own read names this program " + own);
+}
+
 }  // namespace
 
 int main() {
     Checks checks;
+    readsAModuleNameOfAnyLength(checks);
     const std::string file = ownFolder() + "\\" + reader::libraryFileName();
     const HMODULE library = LoadLibraryExA(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!checks.expect(library != nullptr, "loads " + file + " (system error " +

@@ -14,6 +14,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "simboard/cabi/module_file_name.hpp"
 #else
 #include <dlfcn.h>
 #endif
@@ -49,19 +51,7 @@ std::string ownFolder() {
             reinterpret_cast<LPCSTR>(reinterpret_cast<void*>(&ownFolder)), &self)) {
         return {};
     }
-    // A path longer than the buffer comes back cut to its size: the buffer grows until the
-    // whole path fits, up to the longest path the system knows.
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameA(self, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        if (path.size() > 32768) return {};
-        path.resize(path.size() * 2);
-    }
+    const std::string path = simboard::moduleFileName(self);
     const auto separator = path.find_last_of("\\/");
 #else
     Dl_info info{};
