@@ -562,7 +562,8 @@ class BoardToolsPasses : public BoardToolsTest {
 
 // One more pass of events unless the board did what was asked: status 0 and an answer
 // that begins "00". The library revision passes on a failed status alone, the USB
-// buttons never.
+// buttons never. Every button that passes unless done is tried with status 0 and an
+// answer that is not done, which tells its rule from the library revision's.
 TEST_F(BoardToolsPasses, OnePassUnlessTheBoardAnsweredDone) {
     open();
     probe.expectPasses(
@@ -570,16 +571,21 @@ TEST_F(BoardToolsPasses, OnePassUnlessTheBoardAnsweredDone) {
             {"cmdEcho", ReaderFunction::Echo, 0, "5500", true},
             {"cmdEcho", ReaderFunction::Echo, 0, "0055", false},
             {"cmdSendIRQPulse", ReaderFunction::SendIrqPulse, 0, "0000", false},
+            {"cmdSendIRQPulse", ReaderFunction::SendIrqPulse, 0, "8F00", true},
             {"cmdSendIRQPulse", ReaderFunction::SendIrqPulse, 2, "0000", true},
             {"cmdNegativePulseOn_SPI_NSS", ReaderFunction::SendNssPulse, 0, "8200", true},
             {"cmdFieldOff", ReaderFunction::FieldOff, 0, "0000", false},
             {"cmdFieldOff", ReaderFunction::FieldOff, 0, "", true},
             {"cmdResetSPI", ReaderFunction::ResetSpi, 3, "", true},
+            {"cmdResetSPI", ReaderFunction::ResetSpi, 0, "0000", false},
+            {"cmdResetSPI", ReaderFunction::ResetSpi, 0, "8F00", true},
             {"cmdPollingReading", ReaderFunction::PollingReading, 0, "0000", false},
+            {"cmdPollingReading", ReaderFunction::PollingReading, 0, "8F00", true},
             {"cmdGetIDn", ReaderFunction::Idn, 0, "000F54513733524E2D53494D2D32410000", false},
             {"cmdGetIDn", ReaderFunction::Idn, 0, "8F00", true},
             {"cmdGetInterfacePinState", ReaderFunction::GetInterfacePinState, 0, "000101", false},
             {"cmdGetInterfacePinState", ReaderFunction::GetInterfacePinState, 4, "000101", true},
+            {"cmdGetInterfacePinState", ReaderFunction::GetInterfacePinState, 0, "8F00", true},
             {"cmdGetMCUrevision", ReaderFunction::GetMcuRev, 0, "0003010401", false},
             {"cmdGetMCUrevision", ReaderFunction::GetMcuRev, 0, "8F00", true},
             {"cmdGetDLLrevision", ReaderFunction::GetDllRev, 0, "5.1.0", false},
