@@ -468,21 +468,33 @@ TEST_F(BoardToolsTest, TypedLogTextTheFileCannotHoldIsRefusedWithABeep) {
                                    .toLatin1());
 }
 
-// A log scrolled to its last entry shows its top line whole, whatever the box's height.
+// A log scrolled to its last entry shows its top line whole, whatever the box's height
+// and whatever font it is given once it has its size (the system's font changed, or a
+// screen of another resolution).
 TEST_F(BoardToolsTest, LogShowsWholeLinesAtItsEnd) {
     open();
     auto* log = get<QTextEdit>(QStringLiteral("rtfTQ73RNDemoKitToolsEdit"));
     const int designHeight = log->height();
     for (int i = 0; i < 20; ++i) click(QStringLiteral("cmdEcho"));
-    for (int extra = 0; extra < 20; extra += 3) {
-        SCOPED_TRACE(extra);
-        log->resize(log->width(), designHeight + extra);
+    const auto showsWholeLines = [log] {
         log->moveCursor(QTextCursor::End);
         ASSERT_GT(log->verticalScrollBar()->maximum(), 0);
         EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
         const QRect top = log->cursorRect(log->cursorForPosition(QPoint(1, 1)));
         EXPECT_GE(top.top(), 0);
         EXPECT_LE(log->cursorRect().bottom(), log->viewport()->height());
+    };
+    for (int extra = 0; extra < 20; extra += 3) {
+        SCOPED_TRACE(extra);
+        log->resize(log->width(), designHeight + extra);
+        showsWholeLines();
+    }
+    for (const int points : {14, 7, 11}) {
+        SCOPED_TRACE(points);
+        QFont font = log->font();
+        font.setPointSize(points);
+        log->setFont(font);
+        showsWholeLines();
     }
 }
 
