@@ -5,7 +5,8 @@
 // events, and the run ends: no further call reaches the board. A run that made its next
 // exchange before it let events run would answer the user only at its end, however long
 // its range; one that let events run and went on would send for a window the user has
-// closed, or to a board the program is letting go of.
+// closed, or to a board the program is letting go of. A close asked during any of the
+// first exchanges ends the run as well, at the pass after that exchange.
 //
 // The runs are found by clicking each button that calls the board on a fresh window set
 // up to make several exchanges: each loop on, the block range from the first block to
@@ -21,6 +22,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -203,9 +205,10 @@ class RunEnd : public ::testing::TestWithParam<WindowCase> {
     }
 
     // Clicks `s` on a window set up for several exchanges, each loop on, and asks for
-    // `end` while the click's first call to the board is answered: the request is queued
-    // then, as the user's is, and handled at the run's next pass of events.
-    Ending endDuringFirstExchange(const SendingButton& s, End end) {
+    // `end` while the click's call number `call` (from 1) to the board is answered: the
+    // request is queued then, as the user's is, and handled at the run's next pass of
+    // events.
+    Ending endDuringCall(const SendingButton& s, End end, int call = 1) {
         Ending e;
         core::ToolWindow* w = setUpWindow(s, true);
         QAbstractButton* b = w ? apptest::buttonOf(w, s) : nullptr;
@@ -237,7 +240,7 @@ class RunEnd : public ::testing::TestWithParam<WindowCase> {
             bound.pass();
         };
         p.watched.watch = [&](reader::ReaderFunction, std::string_view) {
-            if (e.calls == 1) QMetaObject::invokeMethod(&requests, ask, Qt::QueuedConnection);
+            if (e.calls == call) QMetaObject::invokeMethod(&requests, ask, Qt::QueuedConnection);
         };
         b->click();
         // A run that let no events run ends before the request is handled.
@@ -259,7 +262,7 @@ TEST_P(RunEnd, ACloseAQuitOrAStopAskedDuringTheFirstExchangeEndsTheRunBeforeTheN
         ++runs;
         for (End end : {End::Close, End::Quit, End::Stop}) {
             SCOPED_TRACE(s.where() + ", " + nameOf(end) + " during the first exchange");
-            const Ending e = endDuringFirstExchange(s, end);
+            const Ending e = endDuringCall(s, end);
             if (end == End::Stop && !e.stop) continue;
             EXPECT_LE(e.handledAt, first.calls)
                 << "the run made " << e.handledAt << " calls before it let events run";
@@ -279,6 +282,48 @@ TEST_P(RunEnd, ACloseAQuitOrAStopAskedDuringTheFirstExchangeEndsTheRunBeforeTheN
     const Least least = leastRuns(GetParam().kind);
     EXPECT_GE(runs, least.runs);
     EXPECT_GE(stopped, least.stopped);
+}
+
+// Runs whose later exchanges, past the first, take more calls than the first with no pass
+// of events between them: the most calls of one of them.
+struct LaterStretch {
+    core::WindowKind kind;
+    const char* button;
+    int calls;
+    const char* reason;
+};
+const LaterStretch kLaterStretches[] = {
+    {core::WindowKind::AutoDetect, "cmd_Auto_Detection_Process", 5,
+     "a probe's set-up (the select and its register writes) and the probe's first request"},
+};
+
+// Not only the first: a close asked during any of the first exchanges of a run ends it at
+// the pass of events after that exchange, so a run lets events run after each exchange,
+// and sends nothing once its window is closed.
+TEST_P(RunEnd, ACloseAskedDuringAnyOfTheFirstExchangesEndsTheRunRightAfterIt) {
+    constexpr int kCallsWalked = 8;
+    int walked = 0;
+    for (const SendingButton& s : apptest::sendingButtons(p, GetParam())) {
+        const LongExchange first = firstExchange(s);
+        int stretch = first.calls;
+        for (const LaterStretch& row : kLaterStretches) {
+            if (row.kind == s.window.kind && s.name == QLatin1String(row.button))
+                stretch = row.calls;
+        }
+        const int calls = callsLeftAlone(s, true, kCallsWalked + 1);
+        for (int call = first.calls + 1; call <= std::min(calls, kCallsWalked); ++call) {
+            SCOPED_TRACE(s.where() + ", window closed during call " + std::to_string(call));
+            const Ending e = endDuringCall(s, End::Close, call);
+            // The board may answer otherwise the second time (a tag set up by the first
+            // run): a run that ended before that call is not judged.
+            if (e.calls < call) continue;
+            EXPECT_LE(e.handledAt, call + stretch - 1)
+                << "the run made " << e.handledAt << " calls before it let events run";
+            EXPECT_EQ(e.calls, e.handledAt) << "the run called the board after the close";
+            ++walked;
+        }
+    }
+    EXPECT_GE(walked, leastRuns(GetParam().kind).runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, RunEnd, ::testing::ValuesIn(apptest::builtWindows()),
