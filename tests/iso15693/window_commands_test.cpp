@@ -433,6 +433,7 @@ TEST_F(CommandTest, UidFromTheBoxTheLabelAndTheList) {
 // dropped or typed into the box takes its place whole, where the hint's 15 characters left
 // no room for the UID's 16 and a typed digit went in among its words. Left as it opened,
 // the box shows the hint in upper case and keeps the UID chosen before; the hint stays one.
+// Nothing brought leaves the hint.
 TEST_F(CommandTest, TheTagBoxsOpeningTextGivesWayToAUidPastedOrTyped) {
     std::vector<testsupport::PasteRoute> ways = testsupport::pasteRoutes();
     ways.push_back(
@@ -459,6 +460,11 @@ TEST_F(CommandTest, TheTagBoxsOpeningTextGivesWayToAUidPastedOrTyped) {
                 EXPECT_EQ(uid, QStringLiteral("chosen before"));
             }
             const int beeps = tc.ui.beeps();
+            // Nothing brought (an empty clipboard, an input method that commits nothing)
+            // leaves the hint where it is.
+            const QString hint = box->text();
+            way.bring(box, QString());
+            EXPECT_EQ(box->text(), hint);
             way.bring(box, typed);
             EXPECT_EQ(box->text(), typed);
             EXPECT_EQ(tc.ui.beeps(), beeps);
