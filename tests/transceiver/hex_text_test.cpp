@@ -82,11 +82,20 @@ TEST(HexChecks, AMemoryAddressPastTheHighestBlockIsRefusedNeverWrapped) {
         bool valid;
     };
     const Case cases[] = {
-        {"3F", 0x3F, true},          {"40", 0x3F, false},  {"43", 0x3F, false},
-        {"0000003F", 0x3F, true},    {"FFF", 0x7F, false}, {"7F", 0x7F, true},
+        {"3F", 0x3F, true},
+        {"40", 0x3F, false},
+        {"43", 0x3F, false},
+        {"0000003F", 0x3F, true},
+        {"FFF", 0x7F, false},
+        {"7F", 0x7F, true},
         {"100000000", 0x7FF, false},  // nine digits would wrap to 0 in 32 bits
-        {"800", 0x7FF, false},       {"7FF", 0x7FF, true}, {"FFFF", -1, true},
+        {"800", 0x7FF, false},
+        {"7FF", 0x7FF, true},
+        {"FFFF", -1, true},
         {"xyz", -1, false},
+        // A memory of a single block.
+        {"0", 0, true},
+        {"1", 0, false},
     };
     for (const auto& c : cases) {
         testsupport::ScriptedUi ui;
