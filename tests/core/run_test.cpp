@@ -2,6 +2,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <functional>
 #include <string>
@@ -449,3 +452,24 @@ TEST_F(RunTest, AShownRunDrawsAtAScreenRateAndEndsWithItsLastEntryOnScreen) {
 }
 
 }  // namespace
+
+// A control that hides with its frame while it holds the focus parks the focus on the
+// window; the next Tab goes on from where the control stood, not from the window's start.
+TEST_F(RunTest, TabAfterTheFocusedControlsFrameHidesGoesOnFromItsPlace) {
+    host->show();
+    auto* frame = new QWidget(host);
+    frame->setGeometry(10, 2000, 100, 40);
+    auto* inside = new QPushButton(QStringLiteral("inside"), frame);
+    inside->setGeometry(0, 0, 80, 30);
+    auto* after = new QPushButton(QStringLiteral("after"), host);
+    after->setGeometry(200, 2000, 80, 30);
+    frame->show();
+    after->show();
+    QApplication::setActiveWindow(host);
+    inside->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), inside);
+    frame->hide();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host.data(),
+                    Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+}
