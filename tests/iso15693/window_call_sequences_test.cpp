@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <map>
 #include <ostream>
+#include <set>
 
 #include "window_fixture.hpp"
 
@@ -151,6 +152,25 @@ Button shortResult(Button b, const char* title, const std::vector<std::string>& 
 // the panel's first row, and the panel's Write sends.
 Button pageWrite(const char* name, const char* typed) {
     return {.name = name, .page = Page::UserMode, .input = Input::PageWrite, .typed = typed};
+}
+
+// The clicks that empty the run counter at their start: every run of the User Mode page,
+// the page-write panel's Write among them, and the state commands, which count in it only
+// under AUTO LOOP. Every other click leaves the counter as it was.
+bool emptiesRunCounter(const Button& b) {
+    static const std::set<std::string> names{"cmdReadUser",
+                                             "cmdFastReadSingleBlock",
+                                             "cmdReadMultipleBlock",
+                                             "cmdFastReadMultipleBlock",
+                                             "cmdGetMultipleBlockSecurityStatus",
+                                             "cmdLockAFI",
+                                             "cmdLockDSFID",
+                                             "cmdLockBlock",
+                                             "cmdLockKill",
+                                             "cmdSelect",
+                                             "cmdResetToReady",
+                                             "cmdStayQuiet"};
+    return b.input == Input::PageWrite || names.count(b.name) != 0;
 }
 
 const std::vector<Button>& buttons() {
@@ -444,7 +464,7 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
         setUpWrite(b.name, b.typed);
     }
     forgetCalls();
-    // A count an earlier looping run left: a memory command's run empties it.
+    // A count an earlier looping run left.
     get<QLabel>(QStringLiteral("lblLoopCount"))->setText(QStringLiteral("7"));
     const QString before = log();
     const QString fastBoxBefore = text(QStringLiteral("txt_ISO15693_answer_FastProtocol"));
@@ -492,6 +512,9 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
     tc.ctx->setReader(hook);
 
     click(b.input == Input::PageWrite ? QStringLiteral("cmdWriteUser") : QLatin1String(b.name));
+    EXPECT_EQ(label(QStringLiteral("lblLoopCount")),
+              emptiesRunCounter(b) ? QString() : QStringLiteral("7"))
+        << "the run counter";
 
     EXPECT_EQ(calls(), b.calls.at(scenario));
     // One entry per exchange, written after its repeat, whatever the board did; the
@@ -551,11 +574,8 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
         EXPECT_EQ(shown(b), expected);
     }
     // Either way a read took its normal end; a write leaves the view as its own run says.
-    if (QLatin1String(b.shownIn) == QLatin1String("lstReadView")) {
-        EXPECT_EQ(label(QStringLiteral("lblLoopCount")), QString());
-        if (b.input != Input::PageWrite) {
-            EXPECT_TRUE(get<QWidget>(QStringLiteral("lstReadView"))->isEnabled());
-        }
+    if (QLatin1String(b.shownIn) == QLatin1String("lstReadView") && b.input != Input::PageWrite) {
+        EXPECT_TRUE(get<QWidget>(QStringLiteral("lstReadView"))->isEnabled());
     }
 }
 
