@@ -233,13 +233,14 @@ QImage looks(core::ToolWindow* w, const QWidget* c) {
     return w->grab(QRect(c->mapTo(w, QPoint(0, 0)), c->size())).toImage();
 }
 
-// Whether the two looks of a control differ at each of its four corners: a ring round the
-// whole control, not round a part of it.
-bool differAtEveryCorner(const QImage& a, const QImage& b) {
+// At how many of its four corners the two looks of a control differ; -1 when they cannot
+// be compared. A ring round the whole control changes all four.
+int cornersDiffering(const QImage& a, const QImage& b) {
     constexpr int kReach = 4;
-    if (a.size() != b.size() || a.width() < kReach || a.height() < kReach) return false;
+    if (a.size() != b.size() || a.width() < kReach || a.height() < kReach) return -1;
     const int right = a.width() - kReach;
     const int bottom = a.height() - kReach;
+    int differing = 0;
     for (const QPoint corner :
          {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
         bool differs = false;
@@ -247,9 +248,9 @@ bool differAtEveryCorner(const QImage& a, const QImage& b) {
             for (int x = corner.x(); x < corner.x() + kReach && !differs; ++x)
                 differs = a.pixel(x, y) != b.pixel(x, y);
         }
-        if (!differs) return false;
+        if (differs) ++differing;
     }
-    return true;
+    return differing;
 }
 
 // Whichever control the keyboard brings the focus to shows that it has it, and lies in
@@ -264,6 +265,8 @@ TEST_P(TabOrder, WhereverTheKeysTakeTheFocusItShowsAndIsInSight) {
         [&](const QString&) {
             bringForward(w);
             std::vector<QWidget*> round;
+            // The lists and logs met, each with its look before it had the focus.
+            std::vector<std::pair<QWidget*, QImage>> areas;
             for (std::size_t i = 0; i <= inputsOf(w).size(); ++i) {
                 pressKey(Qt::Key_Tab);
                 QWidget* f = QApplication::focusWidget();
@@ -287,9 +290,22 @@ TEST_P(TabOrder, WhereverTheKeysTakeTheFocusItShowsAndIsInSight) {
                 // A list, a log or a grid has no focus frame of its own: the ring the window
                 // draws for it goes round the whole of it.
                 if (qobject_cast<QAbstractScrollArea*>(stop)) {
-                    EXPECT_TRUE(differAtEveryCorner(with, without))
+                    EXPECT_EQ(cornersDiffering(with, without), 4)
                         << describe(stop) << " shows its focus round a part of it only";
+                    areas.push_back({stop, without});
                 }
+            }
+            // The ring goes when the focus does, to another list or log as much as to a
+            // button.
+            for (std::size_t i = 0; i < areas.size(); ++i) {
+                areas[i].first->setFocus(Qt::TabFocusReason);
+                if (areas.size() > 1) {
+                    areas[(i + 1) % areas.size()].first->setFocus(Qt::MouseFocusReason);
+                } else {
+                    pressKey(Qt::Key_Tab);
+                }
+                EXPECT_EQ(cornersDiffering(looks(w, areas[i].first), areas[i].second), 0)
+                    << describe(areas[i].first) << " still shows the focus it gave up";
             }
             // Through each group of options with the arrows, and back to its choice.
             for (QWidget* stop : round) {
