@@ -582,6 +582,47 @@ TEST_F(LogPaneTest, AtTheEndTheLowestWholeRowHoldsTheLastLine) {
     }
 }
 
+// Wherever the log is scrolled to, the view draws the lines that stand there: two logs
+// that differ only outside the lines at the scroll position look the same, and differ
+// where the differing lines are in sight.
+TEST(LogViewPaint, AScrolledViewDrawsTheLinesAtItsPlace) {
+    // Lines of one width (digits are as wide as each other), so that both views measure
+    // the same widest line.
+    const auto log = [](QChar outside) {
+        QString text;
+        for (int i = 0; i < 90; ++i) {
+            const bool common = i >= 30 && i < 60;
+            text += QString(12, common ? QChar(u'0' + i % 10) : outside) + QStringLiteral("\r\n");
+        }
+        return text;
+    };
+    const QString first = log(u'1');
+    const QString second = log(u'8');
+    widgets::LogView a;
+    widgets::LogView b;
+    a.setSource(&first);
+    b.setSource(&second);
+    for (widgets::LogView* v : {&a, &b}) {
+        v->resize(240, 160);
+        v->show();
+        (void)v->grab();
+        QCoreApplication::processEvents();
+    }
+    const auto looks = [&](widgets::LogView& v, int top) {
+        v.verticalScrollBar()->setValue(top);
+        return v.viewport()->grab().toImage();
+    };
+    ASSERT_LT(a.verticalScrollBar()->pageStep(), 25);
+    for (const int top : {30, 34}) {
+        SCOPED_TRACE("first line shown " + std::to_string(top));
+        EXPECT_EQ(looks(a, top), looks(b, top));
+    }
+    for (const int top : {0, 20, 60, a.verticalScrollBar()->maximum()}) {
+        SCOPED_TRACE("first line shown " + std::to_string(top));
+        EXPECT_NE(looks(a, top), looks(b, top));
+    }
+}
+
 // The keys move the view over a long log as a text view's do: a line, a page, its ends.
 TEST_F(LogPaneTest, TheKeysScrollTheViewByALineAPageOrToItsEnds) {
     for (int i = 0; i < 200; ++i) {
