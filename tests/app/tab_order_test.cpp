@@ -22,9 +22,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -385,6 +387,39 @@ TEST_P(TabOrder, TheTabThatLeavesAValueGoesIntoTheBoxesItBroughtUp) {
     // The ISO15693 window's mask bytes and AUTO LOOP's count.
     if (GetParam().kind == core::WindowKind::Iso15693) {
         EXPECT_GE(brought, 2);
+    }
+}
+
+// A character typed in the middle of a box goes where the caret stands, and the caret
+// stays after it: a box that a window writes back as the user types, with the text it
+// already holds, must not move the caret to the end (the next key would put its byte
+// in the wrong place).
+TEST_P(TabOrder, ACharacterTypedInTheMiddleOfABoxGoesWhereTheCaretIs) {
+    core::ToolWindow* w = p.open(GetParam());
+    ASSERT_NE(w, nullptr);
+    int edited = 0;
+    apptest::forEveryView(w, [&](const QString& view) {
+        bringForward(w);
+        for (auto* box : w->findChildren<QLineEdit*>()) {
+            if (box->isReadOnly() || !apptest::isInput(box, w)) continue;
+            SCOPED_TRACE(view.toStdString() + ", " + describe(box));
+            box->setFocus(Qt::TabFocusReason);
+            // An empty box gets a value typed first; a hint such as "Transponder UID" is
+            // no value to edit.
+            if (box->text().isEmpty()) QTest::keyClicks(box, QStringLiteral("12"));
+            static const QRegularExpression value(QStringLiteral("^[0-9A-Fa-f ]{2,}$"));
+            const QString was = box->text();
+            if (!value.match(was).hasMatch()) continue;
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, was.left(1));
+            EXPECT_EQ(box->text(), was);
+            EXPECT_EQ(box->cursorPosition(), 1);
+            ++edited;
+        }
+    });
+    if (!w->findChildren<widgets::HexEntryBox*>().isEmpty()) {
+        EXPECT_GT(edited, 0);
     }
 }
 
