@@ -451,8 +451,6 @@ TEST_F(RunTest, AShownRunDrawsAtAScreenRateAndEndsWithItsLastEntryOnScreen) {
     EXPECT_GT(host->rtfLog->lineCount(), 600);
 }
 
-}  // namespace
-
 // A control that hides with its frame while it holds the focus parks the focus on the
 // window; the next Tab goes on from where the control stood, not from the window's start.
 TEST_F(RunTest, TabAfterTheFocusedControlsFrameHidesGoesOnFromItsPlace) {
@@ -473,3 +471,5 @@ TEST_F(RunTest, TabAfterTheFocusedControlsFrameHidesGoesOnFromItsPlace) {
                     Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
 }
+
+}  // namespace
