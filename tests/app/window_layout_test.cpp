@@ -68,6 +68,38 @@ const OnPurpose kOnPurpose[] = {
      "until the write ends and then goes"},
 };
 
+// Boxes a form sets edge to edge on purpose, by the name their indexed names share.
+const char* const kTouchOnPurpose[] = {
+    // the mask's bytes read as one number, each box just wide enough for its two digits
+    "txtInventoryMaskValue_",
+};
+
+// A control drawn with a border of its own: two of them set edge to edge read as one box.
+// Check boxes, radio buttons and plain labels draw nothing at their edges; lines and group
+// frames join on purpose.
+bool bordered(const QWidget* w) {
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return l->frameShape() != QFrame::NoFrame || l->autoFillBackground();
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+bool touchOnPurpose(const QWidget* a, const QWidget* b) {
+    return std::any_of(std::begin(kTouchOnPurpose), std::end(kTouchOnPurpose),
+                       [&](const char* name) {
+                           return a->objectName().startsWith(QLatin1String(name)) &&
+                                  b->objectName().startsWith(QLatin1String(name));
+                       });
+}
+
+// Two bordered controls with no pixel between them.
+bool touch(const QWidget* a, const QRect& ra, const QWidget* b, const QRect& rb) {
+    return bordered(a) && bordered(b) && ra.adjusted(-1, -1, 1, 1).intersects(rb) &&
+           !touchOnPurpose(a, b);
+}
+
 bool onPurpose(const QWidget* a, const QWidget* b) {
     const auto is = [](const QWidget* w, const char* name) {
         return w->objectName() == QLatin1String(name);
@@ -208,8 +240,8 @@ void checkCells(const QWidget* c) {
 }
 
 // Every visible control under `parent` lies inside it, clear of its title, and no two of
-// its visible controls cover each other; the same again inside each control that holds
-// others.
+// its visible controls cover each other or, bordered, touch; the same again inside each
+// control that holds others.
 int checkShape(const QWidget* window, const QWidget* parent) {
     struct Seen {
         const QWidget* control;
@@ -236,7 +268,14 @@ int checkShape(const QWidget* window, const QWidget* parent) {
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             const Seen& b = shown[j];
             const QRect common = a.rect & b.rect;
-            if (common.isEmpty() || bordersMeet(a.control, b.control, common) ||
+            if (common.isEmpty()) {
+                EXPECT_FALSE(touch(a.control, a.rect, b.control, b.rect))
+                    << describe(a.control, a.rect) << " and " << describe(b.control, b.rect)
+                    << " touch in " << parent->objectName().toStdString()
+                    << ": no gap shows where one ends";
+                continue;
+            }
+            if (bordersMeet(a.control, b.control, common) ||
                 linesJoin(a.control, b.control, common) || onPurpose(a.control, b.control))
                 continue;
             ADD_FAILURE() << describe(a.control, a.rect) << " and " << describe(b.control, b.rect)
@@ -400,7 +439,7 @@ void checkEveryViewOfEveryWindow(Check check, Enough enough) {
     }
 }
 
-TEST(WindowLayout, NoVisibleControlCoversAnotherOrReachesPastItsParentInAnyView) {
+TEST(WindowLayout, NoVisibleControlCoversOrTouchesAnotherOrReachesPastItsParentInAnyView) {
     checkEveryViewOfEveryWindow(checkShape, [](int controls) { EXPECT_GT(controls, 2000); });
 }
 
