@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <map>
 
+#include "console/command_list.hpp"
 #include "core/run_guard.hpp"
 #include "core/status_bar.hpp"
 #include "entry_keys.hpp"
@@ -372,6 +373,74 @@ TEST_F(ConsoleWindowTest, PickingACommandBringsBackItsBoxes) {
     open();
     pick(" 08 : RdReg ");
     EXPECT_EQ(text(QStringLiteral("txtCodeXXFrame_2")), QStringLiteral("62"));
+}
+
+// Whatever was chosen or typed under another entry, an entry picked again sends the frame
+// it sent when it was left: each setting of each entry is sent, then every other entry is
+// picked and changed in all it shows before the first is picked back.
+TEST_F(ConsoleWindowTest, AnEntryPickedAgainAfterAnyOtherSendsTheFrameItSentWhenLeft) {
+    open();
+    const auto sendButton = [](const char* entry) {
+        const std::string code = std::string(entry).substr(1, 2);
+        return QStringLiteral("cmdSendCommandCode") +
+               (code == "02" || code == "07" ? QString::fromStdString(code) : QStringLiteral("XX"));
+    };
+    const auto sent = [&](const char* entry) {
+        tc.scripted.clearCalls();
+        click(sendButton(entry));
+        const std::vector<std::string> requests = kvRequests();
+        return requests.empty() ? std::string() : requests.back();
+    };
+    const auto typeIfOpen = [this](const char* name, const char* value) {
+        auto* box = get<HexEntryBox>(QString::fromLatin1(name));
+        if (box->isVisibleTo(w) && !box->isReadOnly()) type(box->objectName(), value);
+    };
+    struct Setting {
+        const char* entry;
+        std::function<void()> choose;
+    };
+    const std::vector<Setting> settings = {
+        {" 01 : IDN ", [] {}},
+        {" 04 : SendRecv ", [&] { typeIfOpen("txtCodeXXFrameData", "260100"); }},
+        {" 08 : RdReg ", [&] { click(QStringLiteral("optCmd08ReadRegister_0")); }},
+        {" 08 : RdReg ", [&] { click(QStringLiteral("optCmd08ReadRegister_1")); }},
+        {" 09 : WrReg ", [&] { click(QStringLiteral("optCmd09WriteRegister_0")); }},
+        {" 09 : WrReg ",
+         [&] {
+             click(QStringLiteral("optCmd09WriteRegister_1"));
+             typeIfOpen("txtCodeXXFrameData", "D1");
+         }},
+        {" 09 : WrReg ", [&] { click(QStringLiteral("optCmd09WriteRegister_3")); }},
+        {" 0A : BaudRate ", [&] { typeIfOpen("txtCodeXXFrame_2", "5"); }},
+        {" 55 : Echo-code ", [] {}},
+        {" 02 : Protocol Select ", [&] { click(QStringLiteral("OptProtocolCode_1")); }},
+        {" 07 : Idle ", [&] { click(QStringLiteral("optIDLEframe_2")); }},
+    };
+    // What a user may do under an entry picked in between: every box it opens for typing and
+    // a choice other than any setting above.
+    const auto changeAll = [&](const char* entry) {
+        const std::string code = std::string(entry).substr(1, 2);
+        if (code == "08") click(QStringLiteral("optCmd08ReadRegister_1"));
+        if (code == "09") click(QStringLiteral("optCmd09WriteRegister_2"));
+        if (code == "02") click(QStringLiteral("OptProtocolCode_3"));
+        if (code == "07") click(QStringLiteral("optIDLEframe_4"));
+        typeIfOpen("txtCodeXXFrameData", "5A5A5A");
+        typeIfOpen("txtCodeXXFrame_2", "7");
+    };
+    for (const Setting& s : settings) {
+        pick(s.entry);
+        s.choose();
+        const std::string left = sent(s.entry);
+        ASSERT_FALSE(left.empty()) << s.entry;
+        for (const char* other : console::commandListEntries()) {
+            if (std::string_view(other) == s.entry) continue;
+            SCOPED_TRACE(std::string(s.entry) + " after" + other);
+            pick(other);
+            changeAll(other);
+            pick(s.entry);
+            EXPECT_EQ(sent(s.entry), left);
+        }
+    }
 }
 
 // A pick that reaches the console after its close began, or while the program quits,
