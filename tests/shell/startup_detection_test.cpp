@@ -189,6 +189,10 @@ TEST_F(DetectionFixture, HealthyBoardPublishesValuesAndStatusPhrase) {
     t.scripted.setDefault(ReaderFunction::Idn, 0,
                           ("000F" + hexOf("TQ73RN-SIM-2A") + "0000").toStdString());
     detect();
+    // The bar fills in the same few seconds on any machine: long enough to be seen, short
+    // enough not to hold up every start of the program.
+    EXPECT_GE(t.timing.totalPaused(), 2000);
+    EXPECT_LE(t.timing.totalPaused(), 4000);
     EXPECT_EQ(callOrder(),
               (std::vector{ReaderFunction::GetDllRev, ReaderFunction::UsbConnect,
                            ReaderFunction::GetMcuRev, ReaderFunction::Echo, ReaderFunction::Idn}));
