@@ -110,6 +110,27 @@ TEST(LoadedReaderLibrary, EveryFunctionAnswersAsTheBoardItWraps) {
     EXPECT_NE(a.text().find('.'), std::string::npos) << a.text();
 }
 
+// Whatever a library writes, the caller's area holds its first 256 characters as written:
+// an answer longer than the area is cut at its end, a NUL as its last character stays.
+TEST(LoadedReaderLibrary, TheCallerGetsTheFirst256CharactersTheLibraryWrote) {
+    LoadedReaderLibrary loaded(QStringLiteral(TQ_LONG_ANSWER_LIBRARY));
+    ASSERT_TRUE(loaded.isLoaded()) << loaded.errorString().toStdString();
+    const struct {
+        ReaderFunction function;
+        std::string area;
+    } cases[] = {
+        {ReaderFunction::Echo, std::string(AnswerBuffer::kSize, 'E')},
+        {ReaderFunction::Idn, std::string(AnswerBuffer::kSize - 1, 'I') + '\0'},
+        {ReaderFunction::FieldOff, std::string(AnswerBuffer::kSize, 'F')},
+    };
+    for (const auto& c : cases) {
+        AnswerBuffer a = AnswerBuffer::blanks();
+        EXPECT_EQ(loaded.call(c.function, "", a), reader::kStatusOk);
+        EXPECT_EQ(std::string(a.data(), AnswerBuffer::kSize), c.area)
+            << reader::exportedName(c.function);
+    }
+}
+
 TEST(LoadedReaderLibrary, AnOlderLibraryLacksTheRevision5FunctionsAndSaysSo) {
     LoadedReaderLibrary loaded(kOlderLibrary);
     ASSERT_TRUE(loaded.isLoaded()) << loaded.errorString().toStdString();
