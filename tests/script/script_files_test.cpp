@@ -239,6 +239,10 @@ TEST_F(ScriptFilesTest, DialogsOpenWhereTheProgramStartedAndRecordANewFolderForN
     loadFile(tc.path("scripts/bare.txt"));
 
     ASSERT_EQ(tc.ui.dialogRequests().size(), 2u);
+    // Save Script shows the hourglass over its dialog, as every Save Log; Load Script only
+    // once the file is chosen, while it reads it.
+    EXPECT_EQ(tc.ui.busyAtDialogs(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(tc.ui.isBusy());
     EXPECT_EQ(tc.ui.dialogRequests()[0].filter, "txt File (*.txt)");
     EXPECT_EQ(tc.ui.dialogRequests()[1].filter, "Text File (*.txt)");
     for (const auto& r : tc.ui.dialogRequests())

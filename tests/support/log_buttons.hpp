@@ -50,6 +50,9 @@ inline void expectSaveAndClearLog(TestContext& tc, QWidget* window,
     const QString path = tc.path(QStringLiteral("saved-log.txt"));
     tc.ui.expectSaveDialog(core::FileDialogResult{path, QStringLiteral("saved-log.txt")});
     button(names.save)->click();
+    ASSERT_FALSE(tc.ui.busyAtDialogs().empty());
+    EXPECT_TRUE(tc.ui.busyAtDialogs().back()) << "the hourglass shows while the file is chosen";
+    EXPECT_FALSE(tc.ui.isBusy()) << "and goes once it is written";
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), core::singleByteOrMarkedUtf8(log));

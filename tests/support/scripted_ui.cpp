@@ -40,6 +40,7 @@ core::MsgResult ScriptedUi::messageBox(const QString& text, const QString& title
 
 std::optional<core::FileDialogResult> ScriptedUi::saveFileDialog(const core::FileDialogRequest& r) {
     dialogRequests_.push_back(r);
+    busyAtDialogs_.push_back(busy_);
     if (saveReplies_.empty()) {
         if (cancelAnyDialog_) return std::nullopt;
         ADD_FAILURE() << "unscripted save dialog: " << r.title.toStdString();
@@ -50,6 +51,7 @@ std::optional<core::FileDialogResult> ScriptedUi::saveFileDialog(const core::Fil
 
 std::optional<core::FileDialogResult> ScriptedUi::openFileDialog(const core::FileDialogRequest& r) {
     dialogRequests_.push_back(r);
+    busyAtDialogs_.push_back(busy_);
     if (openReplies_.empty()) {
         if (cancelAnyDialog_) return std::nullopt;
         ADD_FAILURE() << "unscripted open dialog: " << r.title.toStdString();

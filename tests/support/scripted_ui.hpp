@@ -38,6 +38,8 @@ class ScriptedUi : public core::Ui {
 
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<core::FileDialogRequest>& dialogRequests() const { return dialogRequests_; }
+    // Whether the hourglass showed as each file dialog came up, in the order of the requests.
+    const std::vector<bool>& busyAtDialogs() const { return busyAtDialogs_; }
     int beeps() const { return beeps_; }
     // True when every scripted reply was used.
     bool allRepliesUsed() const;
@@ -58,6 +60,7 @@ class ScriptedUi : public core::Ui {
     std::deque<std::optional<QColor>> colorReplies_;
     std::vector<Message> messages_;
     std::vector<core::FileDialogRequest> dialogRequests_;
+    std::vector<bool> busyAtDialogs_;
     bool allowAnyMessage_ = false;
     bool cancelAnyDialog_ = false;
     bool busy_ = false;
