@@ -97,7 +97,7 @@ bool savesData(std::string_view code) { return code == "04" || code == "09"; }
 std::vector<int> genericSentBoxes(std::string_view code, int writeRegisterOption) {
     std::vector<int> sent;
     const int count = savedBoxCount(code);
-    for (int b = 0; b < (count == 0 ? 1 : count); ++b) sent.push_back(b);
+    for (int b = 0; b < count; ++b) sent.push_back(b);
     if (code == "04" || (code == "09" && writeRegisterOption >= 1 && writeRegisterOption <= 3)) {
         sent.push_back(kDataBox);
     }
