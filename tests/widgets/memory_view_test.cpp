@@ -112,6 +112,41 @@ TEST_F(MemoryViewTest, PagingKeysMoveTheWindowOverTheLines) {
     EXPECT_EQ(view.currentRow(), 6);
 }
 
+// Every key the view takes, from a window in the middle of a long read, on its first and on
+// its last shown line: the arrows move the window a line only past the edge they point at,
+// Left as Up and Right as Down; the others move it whatever the line.
+TEST_F(MemoryViewTest, EveryKeyMovesTheWindowFromEitherEdgeLine) {
+    lines(50);
+    view.fill(0x00, 50);
+    const struct {
+        const char* name;
+        int key;
+        int row;
+        int top;  // from 10
+    } cases[] = {
+        {"Up", Qt::Key_Up, 0, 9},          {"Up", Qt::Key_Up, 15, 10},
+        {"Left", Qt::Key_Left, 0, 9},      {"Left", Qt::Key_Left, 15, 10},
+        {"Down", Qt::Key_Down, 15, 11},    {"Down", Qt::Key_Down, 0, 10},
+        {"Right", Qt::Key_Right, 15, 11},  {"Right", Qt::Key_Right, 0, 10},
+        {"Page Up", Qt::Key_PageUp, 0, 1}, {"Page Down", Qt::Key_PageDown, 15, 26},
+        {"Home", Qt::Key_Home, 15, 1},     {"End", Qt::Key_End, 0, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on line " + std::to_string(c.row));
+        press(Qt::Key_Home);
+        for (int i = 1; i < 10; ++i) {
+            view.setCurrentRow(15);
+            press(Qt::Key_Down);
+        }
+        ASSERT_EQ(t.values().ReadViewTopLine, 10);
+        view.setCurrentRow(c.row);
+        press(c.key);
+        EXPECT_EQ(t.values().ReadViewTopLine, c.top);
+        EXPECT_TRUE(shown().front().endsWith(QStringLiteral("L%1 ").arg(c.top)))
+            << shown().front().toStdString();
+    }
+}
+
 TEST_F(MemoryViewTest, PageDownStopsAtTheLastWindowAndPageUpAtTheFirst) {
     lines(20);
     view.fill(0x00, 20);
