@@ -41,10 +41,11 @@ TEST(AddressPair, EveryWriteSetUpRefusesABadAddressInEitherBoxAlike) {
                         w->findChild<QAbstractButton*>(QStringLiteral("cmdCancelWriteTest"));
                     const bool opened = cancel && cancel->isVisibleTo(w);
                     refused[bad] = !opened;
-                    if (!opened) {
+                    if (opened) {
+                        cancel->click();
+                    } else {
                         EXPECT_GT(program.tc.ui.messages().size(), before);
                     }
-                    if (opened) cancel->click();
                 }
                 EXPECT_EQ(refused[0], refused[1]) << name;
                 refusals += refused[0] ? 1 : 0;

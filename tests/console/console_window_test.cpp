@@ -57,6 +57,21 @@ class ConsoleWindowTest
         box->commit();
     }
     std::vector<std::string> kvRequests() { return tc.scripted.requestsTo(ReaderFunction::KvCmd); }
+    // What an entry's panel names its controls by ("XX", "02" or "07"); empty for the list's
+    // header, which shows no panel.
+    static QString panelId(const char* entry) {
+        switch (console::panelFor(console::commandCodeOf(entry))) {
+            case console::Panel::Generic:
+                return QStringLiteral("XX");
+            case console::Panel::ProtocolSelect:
+                return QStringLiteral("02");
+            case console::Panel::Idle:
+                return QStringLiteral("07");
+            case console::Panel::None:
+                break;
+        }
+        return {};
+    }
     // A key typed into a box as the keyboard delivers it: through its key filter.
     void key(const QString& name, Qt::Key k, const QString& typed = {}) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, typed);
@@ -149,8 +164,7 @@ TEST_F(ConsoleWindowTest, EachCommandSendsTheFrameComposedFromItsBoxes) {
         tc.scripted.clearCalls();
         pick(c.entry);
         c.compose();
-        const std::string code = std::string(c.entry).substr(1, 2);
-        const QString suffix = code == "02" ? "02" : code == "07" ? "07" : "XX";
+        const QString suffix = panelId(c.entry);
         click(QStringLiteral("cmdSendCommandCode") + suffix);
         EXPECT_EQ(kvRequests(), std::vector<std::string>{c.sent}) << c.entry;
         EXPECT_EQ(text(QStringLiteral("txtCommandCode%1Request").arg(suffix)),
@@ -380,14 +394,9 @@ TEST_F(ConsoleWindowTest, PickingACommandBringsBackItsBoxes) {
 // picked and changed in all it shows before the first is picked back.
 TEST_F(ConsoleWindowTest, AnEntryPickedAgainAfterAnyOtherSendsTheFrameItSentWhenLeft) {
     open();
-    const auto sendButton = [](const char* entry) {
-        const std::string code = std::string(entry).substr(1, 2);
-        return QStringLiteral("cmdSendCommandCode") +
-               (code == "02" || code == "07" ? QString::fromStdString(code) : QStringLiteral("XX"));
-    };
     const auto sent = [&](const char* entry) {
         tc.scripted.clearCalls();
-        click(sendButton(entry));
+        click(QStringLiteral("cmdSendCommandCode") + panelId(entry));
         const std::vector<std::string> requests = kvRequests();
         return requests.empty() ? std::string() : requests.back();
     };
@@ -419,7 +428,7 @@ TEST_F(ConsoleWindowTest, AnEntryPickedAgainAfterAnyOtherSendsTheFrameItSentWhen
     // What a user may do under an entry picked in between: every box it opens for typing and
     // a choice other than any setting above.
     const auto changeAll = [&](const char* entry) {
-        const std::string code = std::string(entry).substr(1, 2);
+        const std::string code = console::commandCodeOf(entry);
         if (code == "08") click(QStringLiteral("optCmd08ReadRegister_1"));
         if (code == "09") click(QStringLiteral("optCmd09WriteRegister_2"));
         if (code == "02") click(QStringLiteral("OptProtocolCode_3"));
@@ -484,12 +493,6 @@ TEST_F(ConsoleWindowTest, APickShowsItsPanelWithoutAnyEarlierExchange) {
     const PanelBoxes panels[] = {{"XX", "FraCommandCodeXX", 5},
                                  {"02", "FraCommandCode02", 3},
                                  {"07", "FraCommandCode07", 2}};
-    auto idOf = [](const QString& entry) {
-        const QString code = entry.mid(1, 2);
-        if (code == QLatin1String("02") || code == QLatin1String("07")) return code;
-        return entry == QLatin1String(console::kCommandListHeader) ? QString()
-                                                                   : QStringLiteral("XX");
-    };
     auto boxesOf = [](const PanelBoxes& p) {
         const QString id = QString::fromLatin1(p.id);
         QStringList names = {QStringLiteral("txtCommandCode%1Request").arg(id),
@@ -512,7 +515,7 @@ TEST_F(ConsoleWindowTest, APickShowsItsPanelWithoutAnyEarlierExchange) {
         for (const QString& last :
              {QStringLiteral(" 02 : Protocol Select "), QStringLiteral(" 07 : Idle "),
               QStringLiteral(" 04 : SendRecv "), entry}) {
-            const QString lastId = idOf(last);
+            const QString lastId = panelId(qPrintable(last));
             if (lastId.isEmpty()) continue;  // the header has no Send
             SCOPED_TRACE(entry.toStdString() + ", the last Send from" + last.toStdString());
             pick(last.toLatin1().constData());
@@ -532,7 +535,7 @@ TEST_F(ConsoleWindowTest, APickShowsItsPanelWithoutAnyEarlierExchange) {
 
             pick(entry.toLatin1().constData());
 
-            const QString id = idOf(entry);
+            const QString id = panelId(qPrintable(entry));
             for (const PanelBoxes& p : panels) {
                 EXPECT_EQ(shown(QString::fromLatin1(p.frame)), QLatin1String(p.id) == id)
                     << p.frame;
