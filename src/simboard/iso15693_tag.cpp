@@ -249,8 +249,8 @@ std::optional<Bytes> Iso15693Tag::command(std::uint8_t flags, std::uint8_t code,
             if (flags & kFlagOption) return error(kErrOptionNotSupported);
             state_ = State::Ready;
             return ok();
-        case 0x02:  // STAY QUIET: never answered
-            if (in.atEnd()) state_ = State::Quiet;
+        case 0x02:  // STAY QUIET: never answered, and only taken when addressed to us
+            if ((flags & kFlagAddress) && in.atEnd()) state_ = State::Quiet;
             return std::nullopt;
         case 0x27:    // WRITE AFI
         case 0x29: {  // WRITE DSFID

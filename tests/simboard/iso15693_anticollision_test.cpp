@@ -177,7 +177,7 @@ TEST_F(Iso15693OnBoard, DefaultAntennaAnswersTheWindowsRequests) {
 
 TEST_F(Iso15693OnBoard, FieldOffWakesAQuietTag) {
     select("010D");
-    EXPECT_EQ(sendReceive("0202"), "8700");
+    EXPECT_EQ(sendReceive("220208070605040302E0"), "8700");
     EXPECT_EQ(sendReceive("260100"), "8700");
     EXPECT_EQ(kvCmd("02A00126"), "800100");
     reader::AnswerBuffer answer;

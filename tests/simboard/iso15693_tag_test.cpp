@@ -145,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"quiet tag",
                  {
                      {"260100", kInventory},
-                     {"0202", kNoTag},  // STAY QUIET is never answered
+                     {"0202", kNoTag},  // not addressed: ignored
+                     {"260100", kInventory},
+                     {"2202" + kOtherUid, kNoTag},  // addressed to another tag
+                     {"260100", kInventory},
+                     {"2202" + kUid, kNoTag},  // STAY QUIET is never answered
                      {"260100", kNoTag},
                      {"022001", kNoTag},
                      {"2220" + kUid + "01", kBlock1},  // addressed requests still reach it
@@ -257,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"26D10200", kInventory},
                      {"02C202", kInventory},
                      {"26C10200", kInventory},
-                     {"0202", kNoTag},
+                     {"2202" + kUid, kNoTag},
                      {"02D202", kNoTag},
                  }}));
 
@@ -317,7 +321,7 @@ TEST(Iso15693Tag, RefusesEveryCommandOneByteShortOrOneByteTooLong) {
         {"READ MULTIPLE BLOCKS, two-byte address", "0A23010001"},
         {"SELECT", "0225" + kUid, kNoTag, kErr02, {}, false, State::Selected},
         {"RESET TO READY", "0226", kNoShorter},
-        {"STAY QUIET", "0202", kNoShorter, kNoTag, {}, false, State::Quiet},
+        {"STAY QUIET", "2202" + kUid, kNoTag, kNoTag, {}, false, State::Quiet},
         {"WRITE AFI", "022733"},
         {"LOCK AFI", "0228", kNoShorter},
         {"WRITE DSFID", "022944"},
@@ -622,7 +626,7 @@ TEST(Iso15693Tag, FieldOffForgetsStateButNotMemoryOrDeath) {
     field.send("02B30202CAFEBABE");
     EXPECT_EQ(field.send("02B2020006"), kOk);  // sector 0 now behind password 2
     EXPECT_EQ(field.send("022001"), kBlock1);  // which is presented
-    field.send("0202");
+    field.send("2202" + kUid);
     ASSERT_EQ(tag.state(), Iso15693Tag::State::Quiet);
     field.antenna().fieldOff();
     EXPECT_EQ(field.send("260100"), kInventory);
