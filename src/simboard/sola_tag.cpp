@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 
 #include "simboard/hex.hpp"
 #include "simboard/iso14443b_frames.hpp"
@@ -100,16 +101,25 @@ std::optional<TagAnswer> SolaTag::onSelect(const Bytes& frame) {
     return std::nullopt;
 }
 
+// Blocks are reached through a span, which a checked build bounds: a write past the
+// memory answers nothing either way, so nothing else would show it.
+std::span<const std::uint8_t> SolaTag::block(std::uint8_t address) const {
+    return std::span(memory_).subspan(std::size_t{address} * kBlockBytes, kBlockBytes);
+}
+
+std::span<std::uint8_t> SolaTag::block(std::uint8_t address) {
+    return std::span(memory_).subspan(std::size_t{address} * kBlockBytes, kBlockBytes);
+}
+
 std::optional<TagAnswer> SolaTag::onRead(const Bytes& frame) const {
     if (frame.size() != 2 || frame[1] >= config_.blocks) return std::nullopt;
-    const auto first = memory_.begin() + std::ptrdiff_t{frame[1]} * kBlockBytes;
-    return iso14443bAnswer(Bytes(first, first + kBlockBytes));
+    const auto bytes = block(frame[1]);
+    return iso14443bAnswer(Bytes(bytes.begin(), bytes.end()));
 }
 
 void SolaTag::onWrite(const Bytes& frame) {
     if (frame.size() != 2 + kBlockBytes || frame[1] >= config_.blocks) return;
-    std::copy(frame.begin() + 2, frame.end(),
-              memory_.begin() + std::ptrdiff_t{frame[1]} * kBlockBytes);
+    std::copy(frame.begin() + 2, frame.end(), block(frame[1]).begin());
 }
 
 std::unique_ptr<Tag> makeSolaTag(const TagSpec& spec) {

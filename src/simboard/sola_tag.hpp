@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "simboard/tag.hpp"
@@ -46,6 +47,8 @@ class SolaTag : public Tag {
   private:
     std::optional<TagAnswer> chipIdAnswer() const;
     std::optional<TagAnswer> onSelect(const Bytes& frame);
+    std::span<const std::uint8_t> block(std::uint8_t address) const;
+    std::span<std::uint8_t> block(std::uint8_t address);
     std::optional<TagAnswer> onRead(const Bytes& frame) const;
     void onWrite(const Bytes& frame);
 

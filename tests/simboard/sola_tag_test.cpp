@@ -134,8 +134,10 @@ TEST(SolaTag, SelectThenGetUidReadAndWriteBlock) {
           {"0E37", "3744B5"},
           {"0901DEADBE", "-"},
           {"0901DEADBEEF00", "-"},
-          {"0910DEADBEEF", "-"},
-          {"0801", "04050607E097"}}},
+          {"0910DEADBEEF", "-"},  // the block past the memory
+          {"09FFDEADBEEF", "-"},  // the highest a request can name
+          {"0801", "04050607E097"},
+          {"080F", "3C3D3E3F0FBB"}}},
         {"select of another chip ID deselects",
          {{"0600", "3744B5"}, {"0E37", "3744B5"}, {"0E38", "-"}, {"0B", "-"}, {"76", "3744B5"}}},
         {"reset to inventory",
