@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "board_fixture.hpp"
@@ -206,6 +208,96 @@ TEST_F(AutoDetectTest, LoopModesOverAntennas) {
         EXPECT_FALSE(tc.values().StopRequested);
         tc.ctx->windows().close(WindowKind::AutoDetect);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// What a hit shows, the caption naming the tag and the blue verdict with its lamp, is on
+// screen before the next probe calls the board: read from inside the board, at the first
+// call of each probe (its protocol select; a pass selects nothing else but its field-off).
+// Each protocol's tag alone, then every one, under every loop mode; the endless modes are
+// stopped in their second pass. Until a pass finds something, the verdict of the pass
+// before stands.
+TEST_F(AutoDetectTest, AHitIsOnScreenBeforeTheNextProbeCallsTheBoard) {
+    const char* const hitTexts[] = {"1 ISO15693 ", "1 ISO14443-A ", "1 ISO14443-B ",
+                                    "1 ISO14443-B ", "1 FELICA"};
+    const struct {
+        const char* what;
+        std::vector<TagSpec> tags;
+        std::array<bool, 5> answers;  // by protocol box
+    } fields[] = {
+        {"ISO15693", {{"iso15693", {}}}, {true, false, false, false, false}},
+        {"ISO14443-A", {{"iso14443a", {}}}, {false, true, false, false, false}},
+        {"ISO14443-B", {{"iso14443b", {}}}, {false, false, true, false, false}},
+        {"SOLA", {{"sola", {}}}, {false, false, false, true, false}},
+        {"FeliCa", {{"felica", {}}}, {false, false, false, false, true}},
+        {"every protocol", simboard::defaultTagSpecs(), {true, true, true, true, true}},
+    };
+    // The caption, then the verdict's words, their colour and the blue lamp.
+    const auto shown = [](const QString& caption, const QString& verdict, bool blue, bool lamp) {
+        return '"' + caption.toStdString() + "\" " + verdict.toStdString() +
+               (blue ? ", blue" : "") + (lamp ? ", lamp" : "");
+    };
+    const auto verdictOf = [&shown](const QString& caption, bool found) {
+        return shown(caption, QLatin1String(found ? "Detected Tag" : "No Detected Tag"), found,
+                     found);
+    };
+    for (const auto& field : fields) {
+        for (int mode = 0; mode < 4; ++mode) {
+            SCOPED_TRACE(std::string(field.what) + ", loop mode " + std::to_string(mode));
+            const bool endless = mode == 1 || mode == 3;
+            // The protocols each pass probes: all five, but the lock mode stops its first
+            // pass at the first tag and then probes that tag's protocol alone.
+            const int first =
+                static_cast<int>(std::find(field.answers.begin(), field.answers.end(), true) -
+                                 field.answers.begin());
+            std::vector<std::vector<std::string>> expected;
+            bool foundBefore = false;
+            for (int pass = 0; pass < (endless ? 2 : 1); ++pass) {
+                const int from = mode == 3 && pass > 0 ? first : 0;
+                const int to = mode == 3 ? first : 4;
+                QString caption;
+                bool found = false;
+                expected.emplace_back();
+                for (int p = from; p <= to; ++p) {
+                    expected.back().push_back(verdictOf(caption, found || foundBefore));
+                    if (field.answers[static_cast<std::size_t>(p)]) {
+                        caption += QLatin1String(hitTexts[p]);
+                        found = true;
+                    }
+                }
+                foundBefore = found;
+            }
+
+            useTags(field.tags);
+            open();
+            chooseMode(mode);
+            auto* verdictLabel = get<QLabel>(QStringLiteral("lblTagDetected"));
+            auto* blueLamp = get<QWidget>(QStringLiteral("ShapTagDetected_1"));
+            std::vector<std::vector<std::string>> seen;
+            reader.after = [&](const reader::JournalEntry& e) {
+                if (e.function != ReaderFunction::Select) return;
+                if (isFieldOff(e)) {
+                    seen.emplace_back();
+                    if (endless && seen.size() == 2) {
+                        QMetaObject::invokeMethod(
+                            w, [this] { click(QStringLiteral("cmdStopLoop")); },
+                            Qt::QueuedConnection);
+                    }
+                    return;
+                }
+                ASSERT_FALSE(seen.empty()) << "a probe before the pass's field-off";
+                seen.back().push_back(
+                    shown(caption(), verdictLabel->text(),
+                          verdictLabel->palette().color(QPalette::WindowText) == QColor(0, 0, 255),
+                          blueLamp->isVisibleTo(w)));
+            };
+            click(QStringLiteral("cmd_Auto_Detection_Process"));
+            reader.after = nullptr;
+
+            EXPECT_EQ(seen, expected);
+            tc.ctx->windows().close(WindowKind::AutoDetect);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 
