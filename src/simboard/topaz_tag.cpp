@@ -46,11 +46,6 @@ Bytes topazMemory(const Bytes& uid7, const Bytes& content) {
     return memory;
 }
 
-std::unique_ptr<TopazTag> TopazTag::create(TopazTagConfig config) {
-    if (config.memory.size() != kMemoryBytes) return nullptr;
-    return std::unique_ptr<TopazTag>(new TopazTag(std::move(config)));
-}
-
 std::optional<TagAnswer> TopazTag::receive(const TagRequest& request) {
     const auto air = airFrameOf(request);
     if (!air) return std::nullopt;
@@ -134,7 +129,7 @@ std::unique_ptr<Tag> makeTopazTag(const TagSpec& spec) {
             *target = value->front();
         }
     }
-    return TopazTag::create(std::move(config));
+    return std::unique_ptr<TopazTag>(new TopazTag(std::move(config)));
 }
 
 }  // namespace simboard

@@ -23,9 +23,6 @@ class TopazTag : public Tag {
     static constexpr std::size_t kMemoryBytes = 120;
     enum class State { Idle, Ready };
 
-    // nullptr unless the memory is exactly 120 bytes.
-    static std::unique_ptr<TopazTag> create(TopazTagConfig config);
-
     Protocol protocol() const override { return Protocol::Iso14443A; }
     // Only under the TOPAZ set-up (see isTopazTiming).
     bool hears(const ProtocolConfig& config) const override { return isTopazTiming(config); }
@@ -36,6 +33,8 @@ class TopazTag : public Tag {
     const Bytes& memory() const { return config_.memory; }
 
   private:
+    // Made only by makeTopazTag, whose memory always holds kMemoryBytes.
+    friend std::unique_ptr<Tag> makeTopazTag(const TagSpec& spec);
     explicit TopazTag(TopazTagConfig config) : config_(std::move(config)) {}
 
     std::optional<TagAnswer> command(const Bytes& payload);
