@@ -253,11 +253,9 @@ class WholeTextGuard : public QObject {
                         return c.isNumber() || c == QLatin1Char('+') || c == QLatin1Char('-');
                     case 'H':
                         return isHexDigit(c);
-                    case 'B':
-                        return isBitDigit(c);
-                    default:
-                        return false;
                 }
+                // The one kind left, 'B': maskPlaces lets in no kind without a case.
+                return isBitDigit(c);
             });
         }
     };
