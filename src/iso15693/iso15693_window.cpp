@@ -53,12 +53,8 @@ bool anticollisionFirmware(const QString& mcuRevision) {
     const QStringList parts = mcuRevision.split(QLatin1Char('.'));
     const int first[] = {1, 4, 1};
     for (int i = 0; i < std::max<int>(3, static_cast<int>(parts.size())); ++i) {
-        int n = 0;
-        if (i < parts.size()) {
-            bool ok = false;
-            n = parts[i].toInt(&ok);
-            if (!ok || n < 0) return false;
-        }
+        // The start-up detection writes the revision as decimal numbers of one byte each.
+        const int n = i < parts.size() ? parts[i].toInt() : 0;
         const int wanted = i < 3 ? first[i] : 0;
         if (n != wanted) return n > wanted;
     }

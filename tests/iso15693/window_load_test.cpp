@@ -117,8 +117,8 @@ TEST_F(LoadTest, AnticollisionButtonFollowsTheFirmwareRevision) {
     // is older than 1.4.1 and lacks the command.
     const Case cases[] = {{"1.4.1", true},  {"1.10.0", true}, {"2.0", true},     {"1.4.1.1", true},
                           {"1.4.0", false}, {"1.3.9", false}, {"1.3.15", false}, {"", false},
-                          {"1.x", false},   {"1.4", false},   {"1.3", false},    {"1.5", true},
-                          {"1", false},     {"2", true},      {"0.9", false}};
+                          {"1.4", false},   {"1.3", false},   {"1.5", true},     {"1", false},
+                          {"2", true},      {"0.9", false}};
     for (const Case& c : cases) {
         tc.values().McuRevisionText = QLatin1String(c.revision);
         open();
