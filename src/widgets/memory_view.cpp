@@ -143,6 +143,9 @@ void MemoryView::navigate(int key) {
     switch (key) {
         case Qt::Key_End:
             if (top < size - (kReadViewLines - 1)) showFrom(size - (kReadViewLines - 1));
+            // A redraw leaves the list without a current line, and from none the list takes
+            // End to its first line, not its last.
+            setCurrentRow(std::max(row, 0));
             break;
         case Qt::Key_Home:
             if (top != 1) showFrom(1);

@@ -114,7 +114,9 @@ TEST_F(MemoryViewTest, PagingKeysMoveTheWindowOverTheLines) {
 
 // Every key the view takes, from a window in the middle of a long read, on its first and on
 // its last shown line: the arrows move the window a line only past the edge they point at,
-// Left as Up and Right as Down; the others move it whatever the line.
+// Left as Up and Right as Down; the others move it whatever the line. The list then moves
+// the selection as it always does, within the lines the window shows: End onto the last
+// line at once, Home onto the first, also from no selected line.
 TEST_F(MemoryViewTest, EveryKeyMovesTheWindowFromEitherEdgeLine) {
     lines(50);
     view.fill(0x00, 50);
@@ -122,14 +124,26 @@ TEST_F(MemoryViewTest, EveryKeyMovesTheWindowFromEitherEdgeLine) {
         const char* name;
         int key;
         int row;
-        int top;  // from 10
+        int top;   // from 10
+        int line;  // the line selected after the key
     } cases[] = {
-        {"Up", Qt::Key_Up, 0, 9},          {"Up", Qt::Key_Up, 15, 10},
-        {"Left", Qt::Key_Left, 0, 9},      {"Left", Qt::Key_Left, 15, 10},
-        {"Down", Qt::Key_Down, 15, 11},    {"Down", Qt::Key_Down, 0, 10},
-        {"Right", Qt::Key_Right, 15, 11},  {"Right", Qt::Key_Right, 0, 10},
-        {"Page Up", Qt::Key_PageUp, 0, 1}, {"Page Down", Qt::Key_PageDown, 15, 26},
-        {"Home", Qt::Key_Home, 15, 1},     {"End", Qt::Key_End, 0, 35},
+        {"Up", Qt::Key_Up, 0, 9, 0},
+        {"Up", Qt::Key_Up, 15, 10, 14},
+        {"Left", Qt::Key_Left, 0, 9, 0},
+        {"Left", Qt::Key_Left, 15, 10, 15},
+        {"Down", Qt::Key_Down, 15, 11, 15},
+        {"Down", Qt::Key_Down, 0, 10, 1},
+        {"Right", Qt::Key_Right, 15, 11, 15},
+        {"Right", Qt::Key_Right, 0, 10, 0},
+        {"Page Up", Qt::Key_PageUp, 0, 1, 0},
+        {"Page Up", Qt::Key_PageUp, 15, 1, 0},
+        {"Page Down", Qt::Key_PageDown, 15, 26, 15},
+        {"Page Down", Qt::Key_PageDown, 0, 26, 15},
+        {"Home", Qt::Key_Home, 15, 1, 0},
+        {"Home", Qt::Key_Home, 0, 1, 0},
+        {"End", Qt::Key_End, 0, 35, 15},
+        {"End", Qt::Key_End, 15, 35, 15},
+        {"End", Qt::Key_End, -1, 35, 15},  // no line selected yet
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " on line " + std::to_string(c.row));
@@ -144,6 +158,9 @@ TEST_F(MemoryViewTest, EveryKeyMovesTheWindowFromEitherEdgeLine) {
         EXPECT_EQ(t.values().ReadViewTopLine, c.top);
         EXPECT_TRUE(shown().front().endsWith(QStringLiteral("L%1 ").arg(c.top)))
             << shown().front().toStdString();
+        EXPECT_EQ(view.currentRow(), c.line);
+        ASSERT_EQ(view.selectedItems().size(), 1);
+        EXPECT_EQ(view.selectedItems().front(), view.item(c.line));
     }
 }
 
