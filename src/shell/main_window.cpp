@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <initializer_list>
@@ -339,6 +340,17 @@ class ToolScrollArea : public QScrollArea {
     void keyPressEvent(QKeyEvent* event) override {
         if (window_ && QApplication::focusWidget() != window_.data()) {
             event->ignore();
+            return;
+        }
+        // Home and End, with Ctrl or without, go to the window's top and foot, as in a
+        // document; the area's own keys stop at the arrows and the page keys.
+        const bool home = event->key() == Qt::Key_Home;
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if ((home || event->key() == Qt::Key_End) &&
+            (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+            verticalScrollBar()->triggerAction(home ? QAbstractSlider::SliderToMinimum
+                                                    : QAbstractSlider::SliderToMaximum);
+            event->accept();
             return;
         }
         QScrollArea::keyPressEvent(event);

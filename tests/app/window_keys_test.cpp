@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyleHints>
 #include <QTest>
@@ -288,9 +290,20 @@ TEST_F(WindowKeys, TabBringsEveryInputOfAFrameDraggedPartlyOutIntoSight) {
     }
 }
 
-TEST_F(WindowKeys, ScriptHelpScrollsToItsExampleFromTheKeyboard) {
+// A window without inputs holds the keyboard itself, and the keys scroll it in its frame
+// as a document scrolls: the arrows and the page keys a step at a time, Home and End (with
+// Ctrl or without) to its top and its foot at once.
+TEST_F(WindowKeys, ScriptHelpScrollsToItsTopAndItsFootFromTheKeyboard) {
     core::ToolWindow* w = p.open({core::WindowKind::ScriptHelp, {}});
     ASSERT_NE(w, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), w);
+    QScrollArea* area = nullptr;
+    for (QWidget* up = w->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    auto* title = w->findChild<QLabel*>(QStringLiteral("lblAvailableCommandsTitle"));
+    ASSERT_NE(title, nullptr);
     const QList<QLabel*> lastLine =
         w->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^lblHelpScriptExample_")));
     ASSERT_FALSE(lastLine.isEmpty());
@@ -299,8 +312,34 @@ TEST_F(WindowKeys, ScriptHelpScrollsToItsExampleFromTheKeyboard) {
         if (l->y() > last->y()) last = l;
     }
     ASSERT_FALSE(apptest::inSight(last)) << "the example shows whole without scrolling";
-    for (int i = 0; i < 20 && !apptest::inSight(last); ++i) pressKey(Qt::Key_PageDown);
-    EXPECT_TRUE(apptest::inSight(last)) << "no key brings the example into sight";
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool down;
+        int presses;  // at most, to the other end
+    } cases[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, true, 1},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, true, 1},
+        {"Home", Qt::Key_Home, Qt::NoModifier, false, 1},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, false, 1},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, true, 20},
+        {"Page Up", Qt::Key_PageUp, Qt::NoModifier, false, 20},
+        {"Down", Qt::Key_Down, Qt::NoModifier, true, 200},
+        {"Up", Qt::Key_Up, Qt::NoModifier, false, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setValue(c.down ? bar->minimum() : bar->maximum());
+        const int end = c.down ? bar->maximum() : bar->minimum();
+        QLabel* goal = c.down ? last : title;
+        ASSERT_FALSE(apptest::inSight(goal));
+        for (int i = 0; i < c.presses && bar->value() != end; ++i) pressKey(c.key, c.modifiers);
+        EXPECT_EQ(bar->value(), end);
+        EXPECT_TRUE(apptest::inSight(goal));
+        EXPECT_EQ(QApplication::focusWidget(), w);
+    }
 }
 
 }  // namespace
