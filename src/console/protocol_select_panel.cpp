@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <vector>
 
+#include "core/reading_order.hpp"
 #include "transceiver/frames.hpp"
 #include "transceiver/hex_text.hpp"
 #include "widgets/exchange_row.hpp"
@@ -208,7 +210,16 @@ void ProtocolSelectPanel::buildByte1(const WindowBuilder& b) {
     for (const auto& list : paramLists()) {
         if (list.byteIndex != 1) continue;
         const int centre = list.width == 1 ? bit1Top(list.lowBit) + kBit1RowHeight / 2 : slotCentre;
-        buildParamList(fraByte1_, list.name, centre - kListHeight / 2, 2760)->show();
+        QComboBox* combo = buildParamList(fraByte1_, list.name, centre - kListHeight / 2, 2760);
+        combo->show();
+        if (list.width == 1) continue;
+        // The list stands level with the middle of its field, between two of its bits; it
+        // is read after the field's last bit, as the lists of byte 0 are.
+        std::vector<QWidget*> field;
+        for (int bit = list.lowBit + list.width - 1; bit >= list.lowBit; --bit)
+            field.push_back(bits1_[at(bit)]);
+        field.push_back(combo);
+        core::readInSequence(fraByte1_, field);
     }
     b.label(fraByte1_, QStringLiteral("Label19"), QStringLiteral("byte 1 = "), 180,
             kByteBoxTop + 45);
