@@ -35,6 +35,7 @@ class KeyboardTitleStyle : public QProxyStyle {
     // Who chose the current title: the keys (Alt, an arrow, Escape out of a menu, which
     // give the bar the focus and then go to it) or the pointer moving over the bar.
     bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool before = keys_;
         switch (event->type()) {
             case QEvent::FocusIn:
                 if (static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason)
@@ -50,6 +51,9 @@ class KeyboardTitleStyle : public QProxyStyle {
             default:
                 break;
         }
+        // The bar repaints when its current title changes, not when the pointer comes to
+        // rest on the title the keys are on: without this it would stay drawn as theirs.
+        if (keys_ != before && watched->isWidgetType()) static_cast<QWidget*>(watched)->update();
         return QProxyStyle::eventFilter(watched, event);
     }
 
