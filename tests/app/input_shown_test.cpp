@@ -140,6 +140,21 @@ Lines logViewAt20(widgets::LogView* view) {
 // The point of a log view's line `i` shown, some characters in.
 QPoint inLine(const Lines& lines, int i) { return {40, lines.row(i).center().y()}; }
 
+// The highlight follows the pointer while the button is held, back as well as on: from
+// line 1 down to line 4, then back up to line 2.
+void dragHeldInside(const Lines& lines) {
+    ASSERT_GE(lines.count, 6);
+    QTest::mousePress(lines.port, Qt::LeftButton, {}, inLine(lines, 1));
+    settle();
+    QTest::mouseMove(lines.port, inLine(lines, 4));
+    settle();
+    EXPECT_EQ(lines.lit(onScreen(lines.port)), (Rows{1, 2, 3, 4}));
+    QTest::mouseMove(lines.port, inLine(lines, 2));
+    settle();
+    EXPECT_EQ(lines.lit(onScreen(lines.port)), (Rows{1, 2}));
+    QTest::mouseRelease(lines.port, Qt::LeftButton, {}, inLine(lines, 2));
+}
+
 // A memory view filled with 64 lines that differ, as a read fills and shows it, lines 17 to
 // 32 shown, line `current` of them the current one.
 Lines memoryViewAt17(core::AppContext& ctx, widgets::MemoryView* view, int current) {
@@ -250,19 +265,7 @@ TEST_F(InputShown, EveryControlThatDrawsItselfShowsWhatAnInputDoesBeforeTheInput
     } inputs[] = {
         // The highlight follows the pointer while the button is held, back as well as on.
         {"a drag held inside a log", isA<LogView>,
-         [](QWidget* c) {
-             const Lines lines = logViewAt20(static_cast<LogView*>(c));
-             ASSERT_GE(lines.count, 6);
-             QTest::mousePress(lines.port, Qt::LeftButton, {}, inLine(lines, 1));
-             settle();
-             QTest::mouseMove(lines.port, inLine(lines, 4));
-             settle();
-             EXPECT_EQ(lines.lit(onScreen(lines.port)), (Rows{1, 2, 3, 4}));
-             QTest::mouseMove(lines.port, inLine(lines, 2));
-             settle();
-             EXPECT_EQ(lines.lit(onScreen(lines.port)), (Rows{1, 2}));
-             QTest::mouseRelease(lines.port, Qt::LeftButton, {}, inLine(lines, 2));
-         }},
+         [](QWidget* c) { dragHeldInside(logViewAt20(static_cast<LogView*>(c))); }},
         {"a double click on a log's line", isA<LogView>,
          [](QWidget* c) {
              const Lines lines = logViewAt20(static_cast<LogView*>(c));
@@ -378,19 +381,7 @@ TEST_F(InputShown, EveryControlThatDrawsItselfShowsWhatAnInputDoesBeforeTheInput
              QTest::keyRelease(box, Qt::Key_X);
          }},
         {"a drag held inside the board tools' log", isA<LogEditBox>,
-         [](QWidget* c) {
-             const Lines lines = logBoxAtTop(static_cast<LogEditBox*>(c));
-             ASSERT_GE(lines.count, 6);
-             QTest::mousePress(lines.port, Qt::LeftButton, {}, inLine(lines, 1));
-             settle();
-             QTest::mouseMove(lines.port, inLine(lines, 4));
-             settle();
-             EXPECT_EQ(lines.lit(onScreen(lines.port)), (Rows{1, 2, 3, 4}));
-             QTest::mouseMove(lines.port, inLine(lines, 2));
-             settle();
-             EXPECT_EQ(lines.lit(onScreen(lines.port)), (Rows{1, 2}));
-             QTest::mouseRelease(lines.port, Qt::LeftButton, {}, inLine(lines, 2));
-         }},
+         [](QWidget* c) { dragHeldInside(logBoxAtTop(static_cast<LogEditBox*>(c))); }},
         // The text moves up as far as the box scrolled down.
         {"the wheel over the board tools' log", isA<LogEditBox>,
          [](QWidget* c) {
