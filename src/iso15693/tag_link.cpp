@@ -8,6 +8,7 @@
 #include "core/protocol_setup.hpp"
 #include "core/reconnect.hpp"
 #include "reader/answer_buffer.hpp"
+#include "widgets/tag_exchange.hpp"
 
 namespace iso15693 {
 
@@ -35,12 +36,11 @@ void TagLink::setBoxes(QLineEdit* request, QLineEdit* answer, QLineEdit* fastAns
 }
 
 void TagLink::showRequest(const QString& request) {
-    if (request_) request_->setText(request);
-    if (answer_) answer_->setText(QString());
+    widgets::showExchangeStart(request_, answer_, request);
 }
 
-void TagLink::showAnswer(const QString& answer) {
-    if (answer_) answer_->setText(answer);
+void TagLink::showExchange(const QString& request, const QString& answer) {
+    widgets::showExchange(request_, answer_, request, answer);
 }
 
 void TagLink::logExchange(const QString& title, const char* logName, const QString& request,
@@ -48,58 +48,45 @@ void TagLink::logExchange(const QString& title, const char* logName, const QStri
     log_.appendTitled(title, QLatin1String(logName), request, answer);
 }
 
-Exchange TagLink::send(const std::string& request, const QString& title, bool boolSpeed,
-                       const Pause& pause) {
-    showRequest(qs(request));
+Exchange TagLink::exchange(const Route& route, const std::string& request, const QString& shown,
+                           const QString& title, const Pause& pause) {
+    showRequest(shown);
     Exchange x;
     auto buffer = reader::AnswerBuffer::blanks();
-    x.status = core::callWithReconnect(ctx_, core::iso15693Setup(boolSpeed),
-                                       core::OnUnreachable::ReconnectAndRepeat,
-                                       reader::ReaderFunction::SendReceive, request, buffer);
-    const std::string answer = buffer.text();
-    x.answer = qs(answer);
+    x.status = core::callWithReconnect(ctx_, route.setup, core::OnUnreachable::ReconnectAndRepeat,
+                                       route.function, request, buffer);
+    x.answer = qs(buffer.text());
     if (pause && pause()) {
         x.abandoned = true;
         return x;
     }
-    showAnswer(x.answer);
-    logExchange(title, core::kLogSendRecv, qs(request), x.answer);
-    x.tag = checkAnswer(x.status, answer);
+    showExchange(shown, x.answer);
+    logExchange(title, route.logName, shown, x.answer);
+    return x;
+}
+
+Exchange TagLink::send(const std::string& request, const QString& title, bool boolSpeed,
+                       const Pause& pause) {
+    const Route route{reader::ReaderFunction::SendReceive, core::iso15693Setup(boolSpeed),
+                      core::kLogSendRecv};
+    Exchange x = exchange(route, request, qs(request), title, pause);
+    if (x.abandoned) return x;
+    x.tag = checkAnswer(x.status, x.answer.toLatin1().toStdString());
     if (!x.tag.crcVerdict.isEmpty()) log_.append(x.tag.crcVerdict);
     return x;
 }
 
 Exchange TagLink::sendFrame(const QString& typed) {
-    Exchange x;
-    auto buffer = reader::AnswerBuffer::blanks();
+    const Route route{reader::ReaderFunction::SendReceive, core::BoardSetup::Iso15693,
+                      core::kLogSendRecv};
     // The frame goes as the box holds it: the box has dropped the blanks of a pasted one.
-    const std::string request = typed.toLatin1().toStdString();
-    showRequest(typed);
-    x.status = core::callWithReconnect(ctx_, core::BoardSetup::Iso15693,
-                                       core::OnUnreachable::ReconnectAndRepeat,
-                                       reader::ReaderFunction::SendReceive, request, buffer);
-    x.answer = qs(buffer.text());
-    showAnswer(x.answer);
-    logExchange(kSendFrameTitle, core::kLogSendRecv, typed, x.answer);
-    return x;
+    return exchange(route, typed.toLatin1().toStdString(), typed, kSendFrameTitle, {});
 }
 
 Exchange TagLink::sendFirmware(const std::string& request, const QString& title,
                                const Pause& pause) {
-    showRequest(qs(request));
-    Exchange x;
-    auto buffer = reader::AnswerBuffer::blanks();
-    x.status = core::callWithReconnect(ctx_, core::BoardSetup::Iso15693,
-                                       core::OnUnreachable::ReconnectAndRepeat,
-                                       reader::ReaderFunction::KvCmd, request, buffer);
-    x.answer = qs(buffer.text());
-    if (pause && pause()) {
-        x.abandoned = true;
-        return x;
-    }
-    showAnswer(x.answer);
-    logExchange(title, core::kLogKvCmd, qs(request), x.answer);
-    return x;
+    const Route route{reader::ReaderFunction::KvCmd, core::BoardSetup::Iso15693, core::kLogKvCmd};
+    return exchange(route, request, qs(request), title, pause);
 }
 
 bool TagLink::selectFast() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/protocol_setup.hpp"
 #include "iso15693/answers.hpp"
 #include "reader/reader_library.hpp"
 
@@ -32,7 +33,8 @@ using Pause = std::function<bool()>;
 // The window's road to the tags: every ISO15693 request goes through `send`, which calls
 // the library (reconnecting and calling once more when the board cannot be reached),
 // shows the request from the start with an empty answer box (never the answer before
-// beside it, however long the board takes), then the answer, logs the exchange under its
+// beside it, however long the board takes), then the request and the answer together
+// (never beside the request of a command run in the pause), logs the exchange under its
 // title and judges the answer, appending the CRC verdict to the log line when there is one.
 class TagLink {
   public:
@@ -61,10 +63,19 @@ class TagLink {
     void selectNormal();
 
   private:
-    // The request goes in before the call, beside an empty answer box; after the call only
-    // the answer box changes: a whole-tag read sets each box once per block.
+    // How an exchange reaches the board and how the log names its call.
+    struct Route {
+        reader::ReaderFunction function;
+        core::BoardSetup setup;
+        const char* logName;
+    };
+    // The one exchange of the window: the request shown beside an empty answer box, the
+    // call, the pause when there is one, then the request and the answer together (a
+    // command run in the pause leaves its own request in the box), and the log entry.
+    Exchange exchange(const Route& route, const std::string& request, const QString& shown,
+                      const QString& title, const Pause& pause);
     void showRequest(const QString& request);
-    void showAnswer(const QString& answer);
+    void showExchange(const QString& request, const QString& answer);
     void logExchange(const QString& title, const char* logName, const QString& request,
                      const QString& answer);
 

@@ -13,21 +13,31 @@ namespace widgets {
 namespace {
 
 TagAnswer exchange(const TagExchangeTarget& target, const std::string& request) {
-    // However long the board takes, the boxes show this exchange's request and no answer
-    // yet, never the answer of the exchange before beside it.
-    if (target.requestBox) target.requestBox->setText(transceiver::fromLatin1(request));
-    if (target.answerBox) target.answerBox->clear();
+    const QString shown = transceiver::fromLatin1(request);
+    showExchangeStart(target.requestBox, target.answerBox, shown);
     reader::AnswerBuffer buffer = reader::AnswerBuffer::blanks();
     TagAnswer answer;
     answer.status = core::callWithReconnect(target.ctx, target.reconnectSetup,
                                             core::OnUnreachable::ReconnectAndRepeat,
                                             reader::ReaderFunction::SendReceive, request, buffer);
     answer.text = transceiver::fromLatin1(buffer.text());
-    if (target.answerBox) target.answerBox->setText(answer.text);
+    showExchange(target.requestBox, target.answerBox, shown, answer.text);
     return answer;
 }
 
 }  // namespace
+
+void showExchangeStart(QLineEdit* requestBox, QLineEdit* answerBox, const QString& request) {
+    if (requestBox) requestBox->setText(request);
+    // Setting no text empties the box for less than clearing it.
+    if (answerBox) answerBox->setText(QString());
+}
+
+void showExchange(QLineEdit* requestBox, QLineEdit* answerBox, const QString& request,
+                  const QString& answer) {
+    if (requestBox && requestBox->text() != request) requestBox->setText(request);
+    if (answerBox) answerBox->setText(answer);
+}
 
 TagAnswer exchangeTagFrame(const TagExchangeTarget& target, const std::string& request,
                            const QString& title) {

@@ -32,6 +32,16 @@ struct TagExchangeTarget {
     QLineEdit* answerBox;
 };
 
+// A window's request and answer boxes hold one exchange at a time. While the board is
+// called they show its request beside an empty answer, never the answer before beside it.
+void showExchangeStart(QLineEdit* requestBox, QLineEdit* answerBox, const QString& request);
+// Once the board has answered, its request and its answer together. A command run in a
+// pause between the call and this (a click the window lets through) leaves its own
+// request in the box: the request goes in again then, and only then, so that a selection
+// the user made in the box while the board answered stays.
+void showExchange(QLineEdit* requestBox, QLineEdit* answerBox, const QString& request,
+                  const QString& answer);
+
 // The exchange every tag request of the tag windows makes: a fresh buffer of blanks,
 // SendRecv, on status 5 the window's reconnect and the same call once more, request and
 // answer shown, one titled log entry. The request goes out as given.

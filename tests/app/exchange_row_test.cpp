@@ -6,13 +6,22 @@
 // exchanges a run makes by itself before those the user asked for (the echo and the field
 // off at the start of a detection run), and once such an exchange is over its row shows
 // its own request and answer, not the request of the run before beside the new answer.
+//
+// Once a run is over, its row holds one exchange: the last one its log holds. A run lets
+// events run between its exchanges, and sometimes between a call and the display of its
+// answer; a button the run leaves on, clicked there, shows an exchange of its own in the
+// same row, and the run's own display that follows must not pair its answer with that
+// exchange's request.
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "run_pause.hpp"
 #include "sending_buttons.hpp"
@@ -255,6 +264,180 @@ TEST_P(ExchangeRowAtTheCall, AtEveryPassNoRowShowsAnAnswerWithoutARequest) {
         EXPECT_GT(passes, 0);
     }
 }
+
+// The tag exchange or raw command a window's log ends with (a call line ">>> name,
+// request" naming SendRecv or KVCmd, and the answer line after it, "<<< answer", with the
+// verdict some windows append to it). A protocol select and an echo have no request of
+// their own in the row, or a box of their own.
+struct LoggedExchange {
+    QString request;
+    QString answer;
+};
+
+std::optional<LoggedExchange> lastLogged(core::ToolWindow* w) {
+    const QList<widgets::LogView*> logs = w->findChildren<widgets::LogView*>();
+    if (logs.size() != 1) return std::nullopt;
+    QString text = logs.front()->toPlainText();
+    text.remove(QLatin1Char('\r'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QLatin1String call(">>> ");
+    const QLatin1String answer("<<< ");
+    for (qsizetype i = lines.size() - 1; i > 0; --i) {
+        const qsizetype answerAt = lines[i].indexOf(answer);
+        const qsizetype callAt = lines[i - 1].indexOf(call);
+        if (answerAt < 0 || callAt < 0) continue;
+        const QString called = lines[i - 1].mid(callAt + call.size());
+        const qsizetype comma = called.indexOf(QLatin1String(", "));
+        const QString name = called.left(comma).toUpper();
+        if (!name.contains(QLatin1String("SENDRECV")) && !name.contains(QLatin1String("KVCMD")))
+            continue;
+        return LoggedExchange{called.mid(comma + 2), lines[i].mid(answerAt + answer.size())};
+    }
+    return std::nullopt;
+}
+
+// Whether a row shows `e`: its request, and its answer (the log line may go on with a
+// verdict after two blanks).
+bool rowShows(const apptest::RowTexts& row, const LoggedExchange& e) {
+    return row.request == e.request &&
+           (e.answer == row.answer || e.answer.startsWith(row.answer + QLatin1String("  ")));
+}
+
+// Ends the runs of `w` as the user does: each loop box unticked, Stop Loop.
+void endLoops(core::ToolWindow* w) {
+    for (const char* name : apptest::kLoopControls) {
+        auto* box = w->findChild<QCheckBox*>(QLatin1String(name));
+        if (box && apptest::clickable(w, box) && box->isChecked()) box->click();
+    }
+    auto* stop = w->findChild<QAbstractButton*>(QStringLiteral("cmdStopLoop"));
+    if (stop && apptest::clickable(w, stop)) stop->click();
+}
+
+// What a run of a sending button made of the window's row, its loops on.
+struct LoopRun {
+    bool compared = false;  // the row was held against the log once the run was over
+    int sendingClicks = 0;  // clicks in its pause that called the board
+    std::vector<std::string> problems;
+};
+
+// The row of `w` against the last exchange of its log; a problem when it shows another.
+void compareRowWithLog(core::ToolWindow* w, const apptest::Row& row, LoopRun& run) {
+    const std::optional<LoggedExchange> last = lastLogged(w);
+    if (!last) return;
+    run.compared = true;
+    const apptest::RowTexts shown{row.request->text(), row.answer->text()};
+    if (rowShows(shown, *last)) return;
+    run.problems.push_back("the log ends with " + last->request.toStdString() + " / " +
+                           last->answer.toStdString() + ", the row shows " +
+                           shown.request.toStdString() + " / " + shown.answer.toStdString());
+}
+
+// Clicks `s` on a fresh window with every loop on. At the first pass of events while the
+// run is under way, each sending button on then is clicked, `s` first; at the pass after
+// that the loops are ended as the user ends them, also when that pass is inside a run one
+// of the clicks started. Once the click of `s` is over, the window's row must show the
+// exchange its log ends with. The console and the board tools show what most of their
+// buttons answer in boxes of those buttons: no row of theirs follows every exchange.
+LoopRun runLooping(apptest::Program& p, const SendingButton& s,
+                   const std::vector<SendingButton>& sending) {
+    LoopRun run;
+    core::ToolWindow* w = apptest::freshWindow(p, s.window, s.view);
+    QAbstractButton* b = w ? apptest::buttonOf(w, s) : nullptr;
+    if (!b) {
+        run.problems.push_back("no " + s.where());
+        return run;
+    }
+    apptest::switchLoopsOn(w);
+    const std::vector<apptest::Row> rows = apptest::exchangeRows(w);
+    testsupport::LoopBound bound(w, apptest::kCallsPerClick, "calls");
+    int calls = 0;
+    p.watched.before = [&](reader::ReaderFunction, std::string_view) {
+        ++calls;
+        bound.pass();
+    };
+    bool paused = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (paused || w->runDepth() == 0) return;
+        paused = true;
+        watch.stop();
+        // A timer does not fire inside its own handler: this one fires at the next pass,
+        // wherever it comes.
+        QTimer::singleShot(0, w, [w] { endLoops(w); });
+        std::vector<const SendingButton*> order{&s};
+        for (const SendingButton& other : sending) order.push_back(&other);
+        std::set<QAbstractButton*> clicked;
+        for (const SendingButton* other : order) {
+            QAbstractButton* o = apptest::buttonsOf(w).value(other->index);
+            // A button of a view whose panel is raised stands elsewhere in the list.
+            if (!o || o->objectName() != other->name || !apptest::clickable(w, o) ||
+                !clicked.insert(o).second)
+                continue;
+            const int before = calls;
+            o->click();
+            if (calls > before) ++run.sendingClicks;
+        }
+    });
+    watch.start();
+    b->click();
+    watch.stop();
+    p.watched.before = nullptr;
+    if (rows.size() == 1 && w->findChildren<widgets::LogView*>().size() == 1)
+        compareRowWithLog(w, rows.front(), run);
+    apptest::closeEveryWindow(p);
+    return run;
+}
+
+// The fewest clicks in runs' pauses that called the board, and the fewest runs held
+// against their log, of a window of each kind (the fewest of its products).
+struct Least {
+    int sendingClicks;
+    int compared;
+};
+Least leastLoopRuns(core::WindowKind kind) {
+    using K = core::WindowKind;
+    switch (kind) {
+        case K::Iso15693:
+            return {15, 23};
+        case K::Iso14443A:
+            return {6, 6};
+        case K::Iso14443B:
+            return {4, 4};
+        case K::Iso18092:
+            return {1, 2};
+        case K::AutoDetect:
+            return {0, 5};  // the probe buttons refuse a click during a run
+        case K::TagDetection:
+            return {0, 2};  // as above
+        default:
+            return {0, 0};  // no row that follows every exchange
+    }
+}
+
+class ExchangeRowAfterARun : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(ExchangeRowAfterARun, ClicksInTheFirstPauseOfALoopLeaveTheRowShowingTheLastExchangeLogged) {
+    apptest::Program p;
+    const std::vector<SendingButton> sending = apptest::sendingButtons(p, GetParam());
+    int sendingClicks = 0;
+    int compared = 0;
+    for (const SendingButton& s : sending) {
+        const LoopRun run = runLooping(p, s, sending);
+        EXPECT_EQ(run.problems, std::vector<std::string>{}) << s.where();
+        sendingClicks += run.compared ? run.sendingClicks : 0;
+        compared += run.compared ? 1 : 0;
+    }
+    const Least least = leastLoopRuns(GetParam().kind);
+    EXPECT_GE(sendingClicks, least.sendingClicks);
+    EXPECT_GE(compared, least.compared);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, ExchangeRowAfterARun,
+                         ::testing::ValuesIn(apptest::builtWindows()),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             return apptest::caseName(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, ExchangeRowAtTheCall,
                          ::testing::ValuesIn(apptest::builtWindows()),
