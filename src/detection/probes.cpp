@@ -80,6 +80,19 @@ void Probes::showExchangeStart(const QString& request) {
     sink_.setAnswer({});
 }
 
+bool Probes::pauseBeforeCall(const QString& request) {
+    showExchangeStart(request);
+    if (run_.pumpEnds()) return true;
+    // Whatever ran in the pass may have shown an exchange of its own.
+    showExchangeStart(request);
+    return false;
+}
+
+void Probes::showExchangeEnd(const QString& request, const QString& answer) {
+    sink_.setRequest(request);
+    sink_.setAnswer(answer);
+}
+
 Probes::Exchange Probes::call(BoardSetup reconnectSetup, OnUnreachable rule,
                               ReaderFunction function, const std::string& request) const {
     // Every call starts from a blank buffer: an answer that a failed call leaves unwritten
@@ -143,8 +156,7 @@ bool Probes::sendIso14443BSetup(bool boolLog) {
     const core::ProtocolSetup setup =
         core::protocolSetupFor(BoardSetup::Iso14443B, run_.ctx().values.DemodGainValue);
 
-    showExchangeStart(qs(setup.select));
-    if (run_.pumpEnds()) return true;
+    if (pauseBeforeCall(qs(setup.select))) return true;
     Exchange e = call(BoardSetup::Iso14443B, OnUnreachable::ReconnectAndRepeat,
                       ReaderFunction::Select, setup.select);
     if (run_.pumpEnds()) return true;
@@ -154,8 +166,7 @@ bool Probes::sendIso14443BSetup(bool boolLog) {
     sink_.setAnswer({});
 
     for (const std::string& frame : setup.registerWrites) {
-        showExchangeStart(qs(rawWrite(frame)));
-        if (run_.pumpEnds()) return true;
+        if (pauseBeforeCall(qs(rawWrite(frame)))) return true;
         e = call(BoardSetup::Iso14443B, OnUnreachable::ReconnectAndRepeat, ReaderFunction::KvCmd,
                  rawWrite(frame));
         sink_.setAnswer(e.answer);
@@ -168,12 +179,15 @@ bool Probes::sendIso14443BSetup(bool boolLog) {
 
 bool Probes::pumpedExchange(bool boolLog, const PumpedCall& how, const std::string& request,
                             const QString& title, Exchange& out) {
-    if (how.showRequestFirst) showExchangeStart(qs(request));
-    if (run_.pumpEnds()) return true;
-    if (!how.showRequestFirst) showExchangeStart(qs(request));
+    if (how.showRequestFirst) {
+        if (pauseBeforeCall(qs(request))) return true;
+    } else {
+        if (run_.pumpEnds()) return true;
+        showExchangeStart(qs(request));
+    }
     out = call(how.reconnectSetup, how.rule, ReaderFunction::SendReceive, request);
     if (run_.pumpEnds()) return true;
-    sink_.setAnswer(out.answer);
+    showExchangeEnd(qs(request), out.answer);
     if (boolLog) {
         sink_.log().appendTitled(title, QLatin1String(core::kLogSendRecv), qs(request), out.answer);
     }

@@ -84,6 +84,12 @@ class Probes {
     // answer box nothing. Done before the exchange's call, so that however long the board
     // takes the answer of the exchange before never stands beside the new request.
     void showExchangeStart(const QString& request);
+    // The request shown, then a pass of events, then the request shown again for the
+    // call. True when the run must end.
+    bool pauseBeforeCall(const QString& request);
+    // An exchange that let events run after its call ends: its request again, with its
+    // answer, since whatever ran in the pause may have shown another exchange.
+    void showExchangeEnd(const QString& request, const QString& answer);
     // One call with a fresh blank buffer, under the given reconnect rule.
     Exchange call(core::BoardSetup reconnectSetup, core::OnUnreachable rule,
                   reader::ReaderFunction function, const std::string& request) const;

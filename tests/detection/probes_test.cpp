@@ -180,6 +180,66 @@ TEST_F(ProbeTest, AtEveryPassTheRowShowsNoAnswerWithoutItsRequest) {
     core::setPumpWatcher(nullptr);
 }
 
+// The pair of request and answer a log ends with: the request of its last call line
+// (">>> name, request") and the answer line after it, verdict included.
+std::pair<QString, QString> lastLoggedPair(const QString& log) {
+    const QStringList lines = QString(log).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    for (qsizetype i = lines.size() - 1; i > 0; --i) {
+        const qsizetype answer = lines[i].indexOf(QLatin1String("<<< "));
+        const qsizetype call = lines[i - 1].indexOf(QLatin1String(", "));
+        if (answer >= 0 && call >= 0) return {lines[i - 1].mid(call + 2), lines[i].mid(answer + 4)};
+    }
+    return {};
+}
+
+// A click handled while a probe lets events run shows and logs an exchange of its own in
+// the same row. Whatever the probe shows after that pass is its own exchange whole: at
+// its call the row shows that call's request (or none) and no answer, and an answer the
+// row shows stands beside the request it was given for, the last one logged.
+TEST_F(ProbeTest, AnExchangeShownInAPassNeverLeavesItsRequestBesideTheProbesAnswer) {
+    static detectiontest::MemorySink* row = nullptr;
+    static QStringList mixed;
+    row = &sink;
+    core::setPumpWatcher([] {
+        const auto [request, answer] = lastLoggedPair(row->logText());
+        if (!row->answer.isEmpty() &&
+            (row->request != request ||
+             (answer != row->answer && !answer.startsWith(row->answer + QLatin1String("  "))))) {
+            mixed << row->request + QStringLiteral(" / ") + row->answer;
+        }
+        row->setRequest(QStringLiteral("0B0B"));
+        row->setAnswer(QStringLiteral("800B"));
+        row->log().appendTitled(QStringLiteral("CLICKED"), QStringLiteral("TQ73RNDLL_SENDRECV"),
+                                QStringLiteral("0B0B"), QStringLiteral("800B"));
+    });
+    QStringList staleAtCall;
+    watched.before = [&](ReaderFunction, std::string_view request) {
+        const QString sent = QString::fromLatin1(request.data(), qsizetype(request.size()));
+        if (!sink.answer.isEmpty() || (!sink.request.isEmpty() && sink.request != sent))
+            staleAtCall << sent + QStringLiteral(" with ") + sink.request;
+    };
+    using Probe = int (detection::Probes::*)(bool, bool);
+    const struct {
+        const char* name;
+        Probe probe;
+    } probes[] = {
+        {"ISO15693", &detection::Probes::ProbeISO15693},
+        {"ISO14443-B INITIATE", &detection::Probes::ProbeISO14443BInitiate},
+        {"ISO14443-B REQB", &detection::Probes::ProbeISO14443BReqB},
+        {"FeliCa", &detection::Probes::ProbeFeliCa},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(p.name);
+        mixed.clear();
+        staleAtCall.clear();
+        withProbes(kAutoDetectPolicy,
+                   [&](detection::Probes& probes) { return (probes.*p.probe)(true, true); });
+        EXPECT_EQ(mixed, QStringList{});
+        EXPECT_EQ(staleAtCall, QStringList{});
+    }
+    core::setPumpWatcher(nullptr);
+}
+
 TEST_F(ProbeTest, MemoryTagSlotsShowTheirChipIds) {
     // INITIATE, PCALL16 for slot 0, then slots 1 to 15: slots 0, 3 and 12 answer; slot 7
     // answers with a transceiver error, slot 9 with a frame too short to hold a chip ID
@@ -311,11 +371,13 @@ TEST_F(ProbeTest, ReqbShowsTheFrameOfAnAtqbOnly) {
     withProbes(kAutoDetectPolicy, [](auto& p) { return p.ProbeISO14443BReqB(true, true); });
     EXPECT_EQ(callList(t.scripted),
               (Calls{"Select 03010180", "KvCmd 01090468010130", "SendReceive 0500F0"}));
-    // Each exchange of the set-up shows its request beside an empty answer box until its
-    // answer comes; the set-up leaves the boxes empty; the REQB exchange fills them.
-    EXPECT_EQ(sink.journal.mid(0, 8), (QStringList{"request=03010180", "answer=", "answer=0000",
-                                                   "request=", "answer=", "request=01090468010130",
-                                                   "answer=", "answer=0000"}));
+    // Each exchange of the set-up shows its request beside an empty answer box, again after
+    // the pass of events before its call, until its answer comes; the set-up leaves the
+    // boxes empty; the REQB exchange fills them.
+    EXPECT_EQ(sink.journal.mid(0, 12),
+              (QStringList{"request=03010180", "answer=", "request=03010180", "answer=",
+                           "answer=0000", "request=", "answer=", "request=01090468010130",
+                           "answer=", "request=01090468010130", "answer=", "answer=0000"}));
 }
 
 // The answers of a card with a double-size UID 04A1B2C3D4E5F6.
