@@ -379,7 +379,8 @@ TEST_F(ScriptedUserModeTest, AMultipleReadStopsItsLastPieceAtTheEndOfTheMemory) 
     }
 }
 
-// The request box is written once, before the call; after it only the answer box changes
+// The request box is written before the call; after it only the answer box changes, unless
+// another command's exchange took the box in the pause between the call and its display
 // (a whole-tag read writes each box once per block). The box's modified mark, set from
 // inside the call, stays only when no text is written in the box after it.
 TEST_F(UserModeRunTest, TheRequestBoxIsWrittenOnlyBeforeTheCall) {
