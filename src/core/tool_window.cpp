@@ -94,6 +94,7 @@ ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
     : QWidget(parent), ctx_(ctx), kind_(kind) {
     // Deletion is the registry's decision: a run may still be on the stack.
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::ClickFocus);
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget*, QWidget* now) { focusMoved(now); });
     KeyFocusInSight::watch();
@@ -113,9 +114,20 @@ void ToolWindow::focusMoved(QWidget* now) {
     // The focus is on a control again: a Tab goes on from there, not from where a control
     // gave it up some time before.
     parkedFrom_ = nullptr;
+    lastFocused_ = control;
     if (area) {
         focusRing_ = FocusRing::of(area);
         focusRing_->show();
+    }
+}
+
+void ToolWindow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason) return;
+    if (lastFocused_ && isTabStop(lastFocused_, this)) {
+        lastFocused_->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* first = stopAfter(nullptr, true)) {
+        first->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -164,7 +176,20 @@ void ToolWindow::releaseRepaints() {
 
 void ToolWindow::leaveRun() {
     if (runDepth_ > 0) --runDepth_;
-    if (runDepth_ == 0 && closing_) scheduleDeletion();
+    if (runDepth_ > 0) return;
+    if (closing_) {
+        scheduleDeletion();
+    } else {
+        settleFocus();
+    }
+}
+
+void ToolWindow::settleFocus() {
+    if (closing_ || runDepth_ > 0 || !isVisible() || window()->focusWidget() != this) return;
+    QWidget* from = controlOf(parkedFrom_, this);
+    QWidget* to = from && isTabStop(from, this) ? from : stopAfter(from, true);
+    // A window without a single stop holds the focus itself, so that the keys scroll it.
+    if (to) to->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ToolWindow::outerFrame() {
@@ -201,6 +226,10 @@ ToolWindow* ToolWindow::of(QWidget* w) {
 void ToolWindow::parkFocus(QWidget* from) {
     parkedFrom_ = from;
     setFocus(Qt::OtherFocusReason);
+    // Outside a run, once the action that parked it is over: it may yet give the focus
+    // back itself, as the controls coming on again do.
+    if (runDepth_ == 0)
+        QMetaObject::invokeMethod(this, &ToolWindow::settleFocus, Qt::QueuedConnection);
 }
 
 bool ToolWindow::focusParked() const {
@@ -257,6 +286,18 @@ void ToolWindow::showInFrame(QWidget* control) {
     if (!move.isNull()) frame->move(frame->pos() + move);
 }
 
+QWidget* ToolWindow::stopAfter(QWidget* from, bool next) const {
+    const std::vector<QWidget*> order = readingOrder(this, from);
+    const auto at = std::find(order.begin(), order.end(), from);
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    const std::ptrdiff_t start = at == order.end() ? (next ? n - 1 : 0) : at - order.begin();
+    for (std::ptrdiff_t step = 1; step <= n; ++step) {
+        QWidget* w = order[static_cast<std::size_t>(((start + (next ? step : -step)) % n + n) % n)];
+        if (w != from || isTabStop(w, this)) return w;
+    }
+    return nullptr;
+}
+
 bool ToolWindow::focusNextPrevChild(bool next) {
     QWidget* focus = QApplication::focusWidget();
     QWidget* from = controlOf(focus, this);
@@ -270,15 +311,7 @@ bool ToolWindow::focusNextPrevChild(bool next) {
     // (the bytes of a mask whose length was just typed) is where the Tab goes next.
     if (focus && focus != this && isAncestorOf(focus)) focus->clearFocus();
 
-    const std::vector<QWidget*> order = readingOrder(this, from);
-    const auto at = std::find(order.begin(), order.end(), from);
-    QWidget* target = nullptr;
-    const auto n = static_cast<std::ptrdiff_t>(order.size());
-    const std::ptrdiff_t start = at == order.end() ? (next ? n - 1 : 0) : at - order.begin();
-    for (std::ptrdiff_t step = 1; step <= n && !target; ++step) {
-        QWidget* w = order[static_cast<std::size_t>(((start + (next ? step : -step)) % n + n) % n)];
-        if (w != from || isTabStop(w, this)) target = w;
-    }
+    QWidget* target = stopAfter(from, next);
     if (!target) {
         // Nothing else to go to: the focus stays where it was.
         if (from && isTabStop(from, this)) {

@@ -59,7 +59,9 @@ class ToolWindow : public QWidget {
     // Keeps the keyboard focus in the window itself when `from`, the control that holds
     // it, goes off or hides: Qt would hand it down its own chain, maybe to another window
     // or to a control out of sight, which a window that scrolls in its frame would scroll
-    // to. The next Tab goes on from where `from` stands.
+    // to. The next Tab goes on from where `from` stands. The window holds it only while a
+    // run of it is under way: when the last run ends, or outside a run once the action is
+    // over, the focus goes back to a control.
     void parkFocus(QWidget* from);
     // The window, or nothing, holds the focus that one of its controls gave up.
     bool focusParked() const;
@@ -76,6 +78,10 @@ class ToolWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A click where no control takes the focus (a caption, the window between its
+    // controls) reaches the window: the keys stay on the control that had them, where the
+    // frame's scrolling view would otherwise take them and drop every key.
+    void focusInEvent(QFocusEvent* event) override;
     // Tab and Shift+Tab go through the window's own controls in reading order and never
     // leave the window; controls that are off or hidden are passed over.
     bool focusNextPrevChild(bool next) override;
@@ -84,6 +90,13 @@ class ToolWindow : public QWidget {
     // The focus has moved to `now`: a control of the window that has it shows it, and a
     // Tab goes on from there.
     void focusMoved(QWidget* now);
+    // The stop that Tab (`next`) or Shift+Tab reaches from `from`, which may be off or
+    // hidden; nullptr when there is no other.
+    QWidget* stopAfter(QWidget* from, bool next) const;
+    // Once no run holds the window, a focus parked on the window itself goes back to a
+    // control: the one that gave it up when it can take it again, else the stop a Tab
+    // from there reaches. No key then goes nowhere and nothing is typed into the void.
+    void settleFocus();
 
     AppContext& ctx_;
     WindowKind kind_;
@@ -93,6 +106,8 @@ class ToolWindow : public QWidget {
     QElapsedTimer sinceRepaint_;
     QTimer* repaintTimer_ = nullptr;
     QPointer<QWidget> parkedFrom_;
+    // The control of the window that had the focus last.
+    QPointer<QWidget> lastFocused_;
     QPointer<QWidget> focusRing_;
     QMetaObject::Connection focusWatch_;
     void releaseRepaints();

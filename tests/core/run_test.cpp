@@ -15,8 +15,10 @@
 #include <QTest>
 #include <QThread>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/command_controls.hpp"
 #include "core/counted_loop.hpp"
@@ -470,6 +472,64 @@ TEST_F(RunTest, TabAfterTheFocusedControlsFrameHidesGoesOnFromItsPlace) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host.data(),
                     Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
+}
+
+// The window holds the focus a control gave up only while a run lasts: once the last run
+// of the window is over, or outside a run once the action is over, the keys are on a
+// control again, the one that gave the focus up when it can take it, else the one a Tab
+// from its place reaches.
+TEST_F(RunTest, AFocusTheWindowHeldGoesBackToAControlWhenTheRunIsOver) {
+    host->show();
+    auto* frame = new QWidget(host);
+    frame->setGeometry(10, 2000, 100, 40);
+    auto* inside = new QPushButton(QStringLiteral("inside"), frame);
+    inside->setGeometry(0, 0, 80, 30);
+    auto* after = new QPushButton(QStringLiteral("after"), host);
+    after->setGeometry(200, 2000, 80, 30);
+    frame->show();
+    after->show();
+    QApplication::setActiveWindow(host);
+    const struct {
+        const char* name;
+        int runs;  // nested in one another
+        std::function<void()> during;
+        std::function<void()> undo;
+        QWidget* after;
+    } cases[] = {
+        {"off, and on again within the run", 1,
+         [&] {
+             inside->setEnabled(false);
+             inside->setEnabled(true);
+         },
+         [] {}, inside},
+        {"hidden with its frame", 1, [&] { frame->hide(); }, [&] { frame->show(); }, after},
+        {"hidden inside a run within a run", 2, [&] { frame->hide(); }, [&] { frame->show(); },
+         after},
+        {"off without a run", 0, [&] { inside->setEnabled(false); },
+         [&] { inside->setEnabled(true); }, after},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        inside->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), inside);
+        {
+            std::vector<std::unique_ptr<core::RunScope>> runs;
+            for (int i = 0; i < c.runs; ++i)
+                runs.push_back(std::make_unique<core::RunScope>(*host));
+            c.during();
+            QCoreApplication::processEvents();
+            if (c.runs > 0) {
+                EXPECT_EQ(QApplication::focusWidget(), host.data()) << "the run holds it";
+            }
+            while (runs.size() > 1) {
+                runs.pop_back();
+                EXPECT_EQ(QApplication::focusWidget(), host.data()) << "an inner run ended";
+            }
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.after);
+        c.undo();
+    }
 }
 
 }  // namespace
