@@ -378,6 +378,11 @@ void fitFrame(QMdiSubWindow* frame, ToolScrollArea* scroll, const QSize& room) {
 
 }  // namespace
 
+void MainWindow::showEvent(QShowEvent* event) {
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QMainWindow::showEvent(event);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_->viewport() && event->type() == QEvent::Resize) fitChildWindows();
     return QMainWindow::eventFilter(watched, event);

@@ -64,6 +64,9 @@ class MainWindow : public QMainWindow, public core::StatusBarService {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The control with the focus shows it from the start, as the style shows it after a
+    // first Tab: Space acts on it from the start too. Qt forgets that at every show.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildMenus();
