@@ -131,6 +131,10 @@ void Iso15693Window::build() {
     tabStripchoice_->setExpanding(false);
     connect(tabStripchoice_, &QTabBar::currentChanged, this,
             [this](int index) { tabChosen(index + 1); });
+    // A click on a tab, or its key, gives the strip the focus, as Tab reaches the page
+    // from there: the control that had it may go with the page.
+    tabStripchoice_->setFocusPolicy(Qt::StrongFocus);
+    tabStripchoice_->installEventFilter(this);
 
     inventory_ = b.place(new InventoryPage(ctx(), this), QStringLiteral("fraMode_1"), kPageLeft,
                          kPageTop, kPageWidth, kPageHeight);
@@ -341,6 +345,12 @@ void Iso15693Window::commitFocusedBox() {
 }
 
 bool Iso15693Window::eventFilter(QObject* watched, QEvent* event) {
+    // Before the page changes: the control with the focus may be on the page that hides.
+    if (watched == tabStripchoice_ && event->type() == QEvent::Shortcut &&
+        tabStripchoice_->isEnabled()) {
+        tabStripchoice_->setFocus(Qt::ShortcutFocusReason);
+        return false;
+    }
     // A click is a press and a release on the label: the release comes here wherever the
     // pointer was dragged after the press, and a release off the label chooses nothing.
     QLabel* tag = tagInfo_->lblChoosenTag;
