@@ -431,7 +431,7 @@ void Iso14443bWindow::writeClicked() {
     view_->show();
     v.ReadViewLines.Clear();
     const widgets::RangeWriteEnd end = widgets::writeBlockRange(
-        run, range, [&](std::int32_t address) { WriteBlock(address, data); });
+        run, *pageWrite_, range, [&](std::int32_t address) { WriteBlock(address, data); });
     switch (end) {
         case widgets::RangeWriteEnd::Abandoned:
             return;

@@ -434,7 +434,8 @@ void Iso15693Window::cmdWriteUser_Click() {
             lstReadView_->show();
             v.ReadViewLines.Clear();
             const widgets::RangeWriteEnd end = widgets::writeBlockRange(
-                run, range, [&](std::int32_t block) { WriteSingleBlock(block, data); });
+                run, *fraPageWrite_, range,
+                [&](std::int32_t block) { WriteSingleBlock(block, data); });
             if (end == widgets::RangeWriteEnd::Abandoned) return;
             if (end == widgets::RangeWriteEnd::Cancelled) {
                 lstReadView_->setEnabled(false);

@@ -14,6 +14,7 @@
 #include "core/hex_checks.hpp"
 #include "core/reading_order.hpp"
 #include "core/run_guard.hpp"
+#include "core/tool_window.hpp"
 #include "core/ui.hpp"
 #include "widgets/hex_entry_box.hpp"
 #include "widgets/window_builder.hpp"
@@ -128,6 +129,9 @@ void PageWritePanel::open(int byteCount, const QString& writeCaption, bool write
     show();
     raise();
     focusAtFirstCharacter(rows_[0]);
+    // Opened by a click or a key on its set-up, it comes into sight whole, as a control a
+    // key gives the focus to does: the fill box and the buttons at its right edge too.
+    if (core::ToolWindow* window = core::ToolWindow::of(this)) window->showInFrame(this);
 }
 
 void PageWritePanel::dismiss() {
@@ -190,10 +194,15 @@ bool PageWritePanel::eventFilter(QObject* watched, QEvent* event) {
     return QGroupBox::eventFilter(watched, event);
 }
 
-RangeWriteEnd writeBlockRange(core::RunScope& run, const BlockRange& range,
+RangeWriteEnd writeBlockRange(core::RunScope& run, PageWritePanel& panel, const BlockRange& range,
                               const std::function<void(std::int32_t address)>& writeBlock) {
     core::ProgramValues& v = run.ctx().values;
     v.PageWritePending = true;
+    // The focus the Write gave up, not one the user has put in another window.
+    QPushButton* cancel = panel.cancelButton();
+    const core::ToolWindow* tool = core::ToolWindow::of(&panel);
+    if (tool && tool->focusParked() && cancel->isVisible() && cancel->isEnabled())
+        cancel->setFocus(Qt::OtherFocusReason);
     std::int32_t a = range.from;
     for (std::int32_t written = 0; v.PageWritePending && written < range.count; ++written) {
         writeBlock(a);

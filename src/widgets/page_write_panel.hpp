@@ -48,7 +48,8 @@ class PageWritePanel : public QGroupBox {
     // Write captioned `writeCaption` (shown only when `writeVisible`: the ISO15693 window
     // shows it only on its User Mode page), the rows laid out for `byteCount` bytes at
     // their default "00" bytes, the fill box empty, the panel over what it lies on and the
-    // first row with the focus at its first character. A set-up clicked while the panel is
+    // first row with the focus at its first character, and the whole panel scrolled into
+    // sight in the window's frame where it fits. A set-up clicked while the panel is
     // still open (a Write refused for its address gives the commands back) opens it as
     // anew: the fill byte typed before would otherwise stand beside rows it did not fill.
     void open(int byteCount, const QString& writeCaption, bool writeVisible = true);
@@ -112,11 +113,13 @@ enum class RangeWriteEnd {
 };
 
 // The address loop of a block write over a range (the ISO15693 WRITE SINGLE BLOCK and
-// the ISO14443-B block write): `writeBlock` for every block from "from" to "to" in
-// order, wrapping after the last block, with pending events let run after each block.
-// `PageWritePending` is set first; a Cancel handled in those pauses clears it and the
-// loop ends after the block in progress. The loop clears it itself after "to".
-RangeWriteEnd writeBlockRange(core::RunScope& run, const BlockRange& range,
+// the ISO14443-B block write) from `panel`: `writeBlock` for every block from "from" to
+// "to" in order, wrapping after the last block, with pending events let run after each
+// block. `PageWritePending` is set first; a Cancel handled in those pauses clears it and
+// the loop ends after the block in progress. The loop clears it itself after "to". The
+// panel's Cancel, which ends the write, has the focus while it runs, as STOP has during a
+// read: Space there ends it.
+RangeWriteEnd writeBlockRange(core::RunScope& run, PageWritePanel& panel, const BlockRange& range,
                               const std::function<void(std::int32_t address)>& writeBlock);
 
 }  // namespace widgets

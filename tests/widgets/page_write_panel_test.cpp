@@ -141,6 +141,7 @@ class RangeWriteTest : public ::testing::Test {
     RangeWriteTest() : window(*t.ctx, core::WindowKind::Iso15693) {}
     testsupport::TestContext t;
     core::ToolWindow window;
+    PageWritePanel panel{*t.ctx, PageWritePanel::FillTrigger::OnLeave, &window};
     std::vector<std::int32_t> written;
 };
 
@@ -148,7 +149,7 @@ TEST_F(RangeWriteTest, WritesFromFromToToAcrossTheWrap) {
     core::RunScope run(window);
     const auto range = widgets::blockRange(0x0E, 0x02, 0x0F);
     const auto end =
-        widgets::writeBlockRange(run, range, [&](std::int32_t a) { written.push_back(a); });
+        widgets::writeBlockRange(run, panel, range, [&](std::int32_t a) { written.push_back(a); });
     EXPECT_EQ(end, widgets::RangeWriteEnd::Completed);
     EXPECT_EQ(written, (std::vector<std::int32_t>{0x0E, 0x0F, 0x00, 0x01, 0x02}));
     EXPECT_FALSE(t.values().PageWritePending);
@@ -157,7 +158,7 @@ TEST_F(RangeWriteTest, WritesFromFromToToAcrossTheWrap) {
 TEST_F(RangeWriteTest, CancelEndsTheLoopAfterTheBlockInProgress) {
     core::RunScope run(window);
     const auto range = widgets::blockRange(0x00, 0x0F, 0x0F);
-    const auto end = widgets::writeBlockRange(run, range, [&](std::int32_t a) {
+    const auto end = widgets::writeBlockRange(run, panel, range, [&](std::int32_t a) {
         written.push_back(a);
         if (a == 0x03) t.values().PageWritePending = false;  // Cancel in the pause
     });
@@ -168,7 +169,7 @@ TEST_F(RangeWriteTest, CancelEndsTheLoopAfterTheBlockInProgress) {
 TEST_F(RangeWriteTest, ClosingTheWindowAbandonsTheLoop) {
     core::RunScope run(window);
     const auto range = widgets::blockRange(0x00, 0x0F, 0x0F);
-    const auto end = widgets::writeBlockRange(run, range, [&](std::int32_t a) {
+    const auto end = widgets::writeBlockRange(run, panel, range, [&](std::int32_t a) {
         written.push_back(a);
         if (a == 0x01) window.markClosing();
     });
