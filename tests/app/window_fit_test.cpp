@@ -9,19 +9,24 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "every_view.hpp"
 #include "every_window.hpp"
+#include "keyboard.hpp"
 #include "reviewed_file.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "shell/program_icon.hpp"
 #include "widgets/memory_view.hpp"
+#include "widgets/page_write_panel.hpp"
 
 namespace {
 
@@ -49,7 +54,8 @@ TEST(WindowFit, EveryToolWindowFitsOrScrollsInASmallMainWindow) {
     QMdiArea* area = main.area();
     ASSERT_LT(area->viewport()->height(), 768);
 
-    const int checked = program.forEveryWindow([area](core::ToolWindow* w) {
+    int setUps = 0;
+    const int checked = program.forEveryWindow([area, &setUps](core::ToolWindow* w) {
         auto* frame = qobject_cast<QMdiSubWindow*>(w->outerFrame());
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(area->viewport()->rect().contains(frame->geometry()))
@@ -60,8 +66,35 @@ TEST(WindowFit, EveryToolWindowFitsOrScrollsInASmallMainWindow) {
             if (auto* button = w->findChild<QAbstractButton*>(QLatin1String(name)))
                 expectReachable(area, frame, button, name);
         }
+        // Each write set-up, on each page, clicked where the user sees it: the page-write
+        // panel it opens is in sight whole, its fill box and buttons at the right edge too.
+        auto* panel = w->findChild<widgets::PageWritePanel*>();
+        if (!panel) return;
+        auto* scroll = qobject_cast<QScrollArea*>(frame->widget());
+        std::set<std::string> opened;
+        for (const apptest::View& page : apptest::viewsOf(w)) {
+            if (page.name.contains(QLatin1String("set-up"))) continue;
+            page.show(w);
+            for (const char* name : apptest::kPanelSetUps) {
+                auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
+                if (!setUp || !apptest::clickable(w, setUp) || !opened.insert(name).second)
+                    continue;
+                SCOPED_TRACE(name);
+                if (scroll) scroll->ensureWidgetVisible(setUp);
+                QCoreApplication::processEvents();
+                setUp->setFocus(Qt::MouseFocusReason);
+                setUp->click();
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(panel->isVisible()) << "the set-up opened no panel";
+                EXPECT_TRUE(apptest::inSight(panel)) << "the panel opened partly out of sight";
+                ++setUps;
+                panel->cancelButton()->click();
+            }
+        }
     });
     EXPECT_GE(checked, 3);
+    // As many as the page-write walk opens.
+    EXPECT_EQ(setUps, 3 * 5 + 5 * 6 + 2 * 2 + 5);
 }
 
 // Where each window opens in a main window of each screen size: at the place its load gives
