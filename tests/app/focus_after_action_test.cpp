@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -140,7 +139,7 @@ class FocusAfterAction : public ::testing::TestWithParam<WindowCase> {
             if (label->isVisible() && label->focusPolicy() == Qt::NoFocus)
                 spots.emplace_back(label, label->rect().center());
         }
-        for (int y = 4; y < w->height() && spots.size() < 400; y += 8) {
+        for (int y = 4; y < w->height(); y += 8) {
             if (!w->childAt(4, y)) {
                 spots.emplace_back(w, QPoint(4, y));
                 break;
