@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "boardtools/log_edit_box.hpp"
+#include "core/reading_order.hpp"
 #include "detection/indicator.hpp"
 #include "keyboard.hpp"
 #include "sending_buttons.hpp"
@@ -406,7 +407,12 @@ TEST_F(InputShown, EveryControlThatDrawsItselfShowsWhatAnInputDoesBeforeTheInput
                     area->isEnabled();
          },
          [](QWidget* c) {
-             core::ToolWindow::of(c)->parkFocus(c);
+             // The keyboard on another control of the window first.
+             const std::vector<QWidget*> stops = core::readingOrder(core::ToolWindow::of(c));
+             const auto other =
+                 std::find_if(stops.begin(), stops.end(), [c](QWidget* s) { return s != c; });
+             ASSERT_NE(other, stops.end());
+             (*other)->setFocus(Qt::OtherFocusReason);
              settle();
              const QRgb highlight = highlightOf(c);
              const QPoint edges[] = {{1, c->height() / 2}, {c->width() / 2, 1}};
