@@ -55,6 +55,27 @@ class RunTest : public ::testing::Test {
         flushDeferredDeletes();
     }
 
+    // A shown window with a frame holding one control, and a control after the frame in the
+    // Tab order, both far below the window's own controls.
+    struct FrameAndNext {
+        QWidget* frame;
+        QPushButton* inside;
+        QPushButton* after;
+    };
+    FrameAndNext frameWithAControlAndOneAfter() {
+        host->show();
+        auto* frame = new QWidget(host);
+        frame->setGeometry(10, 2000, 100, 40);
+        auto* inside = new QPushButton(QStringLiteral("inside"), frame);
+        inside->setGeometry(0, 0, 80, 30);
+        auto* after = new QPushButton(QStringLiteral("after"), host);
+        after->setGeometry(200, 2000, 80, 30);
+        frame->show();
+        after->show();
+        QApplication::setActiveWindow(host);
+        return {frame, inside, after};
+    }
+
     testsupport::TestContext t;
     QPointer<HostWindow> host;
 };
@@ -456,16 +477,10 @@ TEST_F(RunTest, AShownRunDrawsAtAScreenRateAndEndsWithItsLastEntryOnScreen) {
 // A control that hides with its frame while it holds the focus parks the focus on the
 // window; the next Tab goes on from where the control stood, not from the window's start.
 TEST_F(RunTest, TabAfterTheFocusedControlsFrameHidesGoesOnFromItsPlace) {
-    host->show();
-    auto* frame = new QWidget(host);
-    frame->setGeometry(10, 2000, 100, 40);
-    auto* inside = new QPushButton(QStringLiteral("inside"), frame);
-    inside->setGeometry(0, 0, 80, 30);
-    auto* after = new QPushButton(QStringLiteral("after"), host);
-    after->setGeometry(200, 2000, 80, 30);
-    frame->show();
-    after->show();
-    QApplication::setActiveWindow(host);
+    const FrameAndNext w = frameWithAControlAndOneAfter();
+    QWidget* frame = w.frame;
+    QPushButton* inside = w.inside;
+    QPushButton* after = w.after;
     inside->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), inside);
     frame->hide();
@@ -479,16 +494,10 @@ TEST_F(RunTest, TabAfterTheFocusedControlsFrameHidesGoesOnFromItsPlace) {
 // control again, the one that gave the focus up when it can take it, else the one a Tab
 // from its place reaches.
 TEST_F(RunTest, AFocusTheWindowHeldGoesBackToAControlWhenTheRunIsOver) {
-    host->show();
-    auto* frame = new QWidget(host);
-    frame->setGeometry(10, 2000, 100, 40);
-    auto* inside = new QPushButton(QStringLiteral("inside"), frame);
-    inside->setGeometry(0, 0, 80, 30);
-    auto* after = new QPushButton(QStringLiteral("after"), host);
-    after->setGeometry(200, 2000, 80, 30);
-    frame->show();
-    after->show();
-    QApplication::setActiveWindow(host);
+    const FrameAndNext w = frameWithAControlAndOneAfter();
+    QWidget* frame = w.frame;
+    QPushButton* inside = w.inside;
+    QPushButton* after = w.after;
     const struct {
         const char* name;
         int runs;  // nested in one another

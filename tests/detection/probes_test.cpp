@@ -27,6 +27,19 @@ std::string inventoryAnswer(const std::string& crc, const std::string& status) {
     return "800D000008070605040302E0" + crc + status;
 }
 
+// Every probe the detection windows run, each from its first call.
+using Probe = int (detection::Probes::*)(bool, bool);
+const struct {
+    const char* name;
+    Probe probe;
+} kEveryProbe[] = {
+    {"ISO15693", &detection::Probes::ProbeISO15693},
+    {"ISO14443-B INITIATE", &detection::Probes::ProbeISO14443BInitiate},
+    {"ISO14443-B REQB", &detection::Probes::ProbeISO14443BReqB},
+    {"ISO14443-A", &detection::Probes::ProbeISO14443A},
+    {"FeliCa", &detection::Probes::ProbeFeliCa},
+};
+
 class ProbeTest : public ::testing::Test {
   protected:
     ProbeTest() : window(*t.ctx, core::WindowKind::AutoDetect), sink(t.clock) {
@@ -153,19 +166,8 @@ TEST_F(ProbeTest, AtEveryPassTheRowShowsNoAnswerWithoutItsRequest) {
                                sink.answer;
         }
     };
-    using Probe = int (detection::Probes::*)(bool, bool);
-    const struct {
-        const char* name;
-        Probe probe;
-    } probes[] = {
-        {"ISO15693", &detection::Probes::ProbeISO15693},
-        {"ISO14443-B INITIATE", &detection::Probes::ProbeISO14443BInitiate},
-        {"ISO14443-B REQB", &detection::Probes::ProbeISO14443BReqB},
-        {"ISO14443-A", &detection::Probes::ProbeISO14443A},
-        {"FeliCa", &detection::Probes::ProbeFeliCa},
-    };
     for (const ProbePolicy& policy : {kAutoDetectPolicy, kTagDetectionPolicy}) {
-        for (const auto& p : probes) {
+        for (const auto& p : kEveryProbe) {
             SCOPED_TRACE(p.name);
             passes = 0;
             alone.clear();
@@ -218,17 +220,7 @@ TEST_F(ProbeTest, AnExchangeShownInAPassNeverLeavesItsRequestBesideTheProbesAnsw
         if (!sink.answer.isEmpty() || (!sink.request.isEmpty() && sink.request != sent))
             staleAtCall << sent + QStringLiteral(" with ") + sink.request;
     };
-    using Probe = int (detection::Probes::*)(bool, bool);
-    const struct {
-        const char* name;
-        Probe probe;
-    } probes[] = {
-        {"ISO15693", &detection::Probes::ProbeISO15693},
-        {"ISO14443-B INITIATE", &detection::Probes::ProbeISO14443BInitiate},
-        {"ISO14443-B REQB", &detection::Probes::ProbeISO14443BReqB},
-        {"FeliCa", &detection::Probes::ProbeFeliCa},
-    };
-    for (const auto& p : probes) {
+    for (const auto& p : kEveryProbe) {
         SCOPED_TRACE(p.name);
         mixed.clear();
         staleAtCall.clear();
