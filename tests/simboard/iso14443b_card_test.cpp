@@ -74,6 +74,8 @@ TEST(Iso14443bCard, AnswersPollsHaltsAndAttribsByState) {
          {{"0500F0", kAtqb}, {"50A1B2C3D4", "0078F0"}, {"0500F0", "-"}, {"0500F8", kAtqb}}},
         {"HLTB with another PUPI", {{"0500F0", kAtqb}, {"5011223344", "-"}, {"0500F0", kAtqb}}},
         {"HLTB of an idle card", {{"50A1B2C3D4", "-"}, {"0500F0", kAtqb}}},
+        {"HLTB one byte long is no HLTB",
+         {{"0500F0", kAtqb}, {"50A1B2C3D400", "-"}, {"0500F0", kAtqb}}},
         {"memory-tag commands are not the card's", {{"0600", "-"}, {"0B", "-"}, {"0500F0", kAtqb}}},
     };
     for (const Case& c : cases) {
