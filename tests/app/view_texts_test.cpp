@@ -1,11 +1,12 @@
 // Every text a user reads in every view of every window, held against a reviewed file per
 // window in tests/app/view_texts/: the window's caption and, control by control, the kind,
-// the name, the text (a caption, a frame's title, what a box or list shows) and the tool
-// tip of each visible control, as its place in the frames nests it (where a layout arranges a
-// window, in the order its places read). A caption a pick writes (a console command's panel
-// title, a protocol's byte titles, a product's window caption, a write set-up's Write
-// caption) is held in the view the pick brings up; an empty text where nothing is to be read
-// yet is held as empty. Places, sizes and fonts are the layout test's.
+// the name, the text (a caption, a frame's title, what a box or list shows), the tool tip
+// and the colours that are not its kind's own of each visible control, as its place in the
+// frames nests it (where a layout arranges a window, in the order its places read). A
+// caption a pick writes (a console command's panel title, a protocol's byte titles, a
+// product's window caption, a write set-up's Write caption) is held in the view the pick
+// brings up; an empty text where nothing is to be read yet is held as empty. Places, sizes
+// and fonts are the layout test's.
 //
 // A file lists, for each view of the window (headed "== view"), one line per control, and
 // last ("== hidden in every view") the named controls that no view shows, as they stand
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +51,32 @@ namespace {
 
 using apptest::Lines;
 using apptest::quoted;
+
+// The colours `c` is drawn in that are not its kind's own, as " colours role=RRGGBB ...":
+// a grey log, a red text, a lamp's colour. Read in the group the control is drawn in now.
+QString colours(const QWidget* c) {
+    const struct {
+        QPalette::ColorRole role;
+        const char* name;
+    } roles[] = {
+        {QPalette::WindowText, "window-text"},
+        {QPalette::Window, "window"},
+        {QPalette::Text, "text"},
+        {QPalette::Base, "base"},
+        {QPalette::ButtonText, "button-text"},
+        {QPalette::Button, "button"},
+    };
+    const QPalette::ColorGroup group = c->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QPalette own = QApplication::palette(c);
+    QString out;
+    for (const auto& r : roles) {
+        const QColor colour = c->palette().color(group, r.role);
+        if (colour == own.color(group, r.role)) continue;
+        out += QLatin1Char(' ') + QLatin1String(r.name) + QLatin1Char('=') +
+               colour.name(QColor::HexRgb).mid(1).toUpper();
+    }
+    return out.isEmpty() ? out : QStringLiteral(" colours") + out;
+}
 
 // What the user reads of one control: its kind, name and text, then its entries (a list's
 // items, a tab strip's pages, a grid's rows), each on a line of its own. Nothing for a
@@ -135,6 +163,7 @@ Lines describe(const QWidget* c) {
         kind != QLatin1String("list view") && kind != QLatin1String("control"))
         line += QLatin1Char(' ') + quoted(text);
     if (!c->toolTip().isEmpty()) line += QStringLiteral(" tip ") + quoted(c->toolTip());
+    line += colours(c);
     Lines lines{line};
     for (const QString& entry : entries) lines.push_back(QStringLiteral("- ") + entry);
     return lines;
