@@ -296,6 +296,28 @@ TEST_F(MemoryTest, SecurityStatusOverMoreThan32BlocksAcrossTheWrap) {
     EXPECT_TRUE(readView()->isEnabled());
 }
 
+// Each run that fills the read view shows its own lines only, as it does in a fresh
+// window, however many lines a run before it left.
+TEST_F(MemoryTest, EveryViewRunShowsItsOwnLinesAfterALongerRun) {
+    for (const char* button : {"cmdReadUser", "cmdFastReadSingleBlock", "cmdReadMultipleBlock",
+                               "cmdFastReadMultipleBlock", "cmdGetMultipleBlockSecurityStatus"}) {
+        SCOPED_TRACE(button);
+        openUserMode("VEL-C", "02", "03");
+        click(QLatin1String(button));
+        const QStringList alone = memoryLines();
+        const QStringList shownAlone = view();
+        ASSERT_FALSE(alone.isEmpty());
+
+        openUserMode("VEL-C", "00", "1F");
+        click(QStringLiteral("cmdReadUser"));
+        ASSERT_EQ(memoryLines().size(), 32);
+        range("02", "03");
+        click(QLatin1String(button));
+        EXPECT_EQ(memoryLines().join(u'|').toStdString(), alone.join(u'|').toStdString());
+        EXPECT_EQ(view().join(u'|').toStdString(), shownAlone.join(u'|').toStdString());
+    }
+}
+
 TEST_F(MemoryTest, KillWithWrongAndRightCode) {
     openUserMode("VEL-C", "00", "00");
     setUpWrite("cmdWriteKill", "11223344");
