@@ -194,6 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"2220" + kUid + "01", kNoTag},
                      {"0225" + kUid, kNoTag},
                  }},
+        Scenario{"a kill code with a zero byte is a code",
+                 {
+                     {"02B10200DE00BEEF", kOk},
+                     {"02A60200DE00BEEF", kOk},
+                     {"260100", kNoTag},
+                 }},
         Scenario{"sector passwords",
                  {
                      {"022040", kErr15},
