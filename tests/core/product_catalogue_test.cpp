@@ -320,9 +320,11 @@ TEST(ProductsFileReader, ItemSyntax) {
         "VEL-C , 2 ,4\n1,1,\"a, b\" trailing ,-7\r\n\r\n";
     const core::ProductLookup r = core::findProduct(content, QStringLiteral("VEL-C"));
     ASSERT_EQ(r.outcome, core::ProductLookup::Outcome::Invalid);  // "more" shifts the record
-    // The same record with its line ends, and as a file's last line without one.
+    // The same record with its line ends, as a file's last line without one, and with
+    // blanks and a tab before its quoted item.
     for (const char* text : {"heading\rVEL-C , 2 ,4\n1,1,\"a, b\" trailing ,-7\r\n\r\n",
-                             "heading\rVEL-C , 2 ,4\n1,1,\"a, b\" trailing ,-7"}) {
+                             "heading\rVEL-C , 2 ,4\n1,1,\"a, b\" trailing ,-7",
+                             "heading\rVEL-C , 2 ,4\n1,1, \t \"a, b\" trailing ,-7"}) {
         const core::ProductLookup ok = core::findProduct(text, QStringLiteral("VEL-C"));
         ASSERT_EQ(ok.outcome, core::ProductLookup::Outcome::Found) << ok.problem.toStdString();
         EXPECT_EQ(ok.product,
