@@ -457,7 +457,7 @@ TEST(EntryBoxKeys, EveryEntryBoxRefusesWholeAPasteHoldingACharacterItRefusesType
     // Each set-up shows the fill box and one row at least: the ISO15693 products five to
     // eight set-ups each, the ISO14443-A window two in either mode, the ISO14443-B window
     // one for each memory-tag product.
-    EXPECT_GE(masked, 2 * (3 * 5 + 5 * 6 + 2 * 2 + 5));
+    EXPECT_GE(masked, 2 * apptest::kWriteSetUps);
 }
 
 // In a memory with a block 100, a typed "100" is that block, never "10": the ISO15693 and

@@ -443,6 +443,12 @@ inline constexpr const char* kPanelSetUps[] = {
     "cmd_ISO14443B_Write",
 };
 
+// The write set-ups of the tag windows, on one board: the five of the three ISO15693
+// products with a kill frame and the six of the five with a password frame, two in either
+// mode of the ISO14443-A window and one for each of the five memory-tag products of the
+// ISO14443-B window.
+inline constexpr int kWriteSetUps = 3 * 5 + 5 * 6 + 2 * 2 + 5;
+
 // After the walk's views, each write set-up the window shows, with its panel open; the
 // panel's Cancel closes it again before the next.
 inline int forEveryWriteSetUp(core::ToolWindow* w,

@@ -28,7 +28,6 @@
 #include "core/hex_checks.hpp"
 #include "every_view.hpp"
 #include "keyboard.hpp"
-#include "loop_bound.hpp"
 #include "run_pause.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
@@ -82,11 +81,8 @@ class FocusAfterAction : public ::testing::TestWithParam<WindowCase> {
     // Clicks `b` as a user does: the press gives it the focus, the run goes on inside the
     // click, and a run that never ends trips the bound.
     void clickAsUser(core::ToolWindow* w, QAbstractButton* b) {
-        testsupport::LoopBound bound(w, apptest::kCallsPerClick, "calls");
-        p.watched.before = [&bound](reader::ReaderFunction, std::string_view) { bound.pass(); };
         if (b->focusPolicy() & Qt::ClickFocus) b->setFocus(Qt::MouseFocusReason);
-        b->click();
-        p.watched.before = nullptr;
+        apptest::clickWatched(p, w, b);
     }
 
     // The main window as the program starts, shown, where no key has been pressed yet.

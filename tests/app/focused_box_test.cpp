@@ -52,7 +52,7 @@ TEST(FocusedBox, EveryBoxTheProgramFocusesTakesTypingFromItsFirstCharacter) {
     EXPECT_EQ(windows, (std::set<QString>{QStringLiteral("frmTQ73RN_ISO15693_UI"),
                                           QStringLiteral("frmTQ73RN_ISO14443A_UI"),
                                           QStringLiteral("frmTQ73RN_ISO14443B_UI")}));
-    EXPECT_GE(focused, 3 * 5 + 5 * 6 + 2 * 2 + 5);
+    EXPECT_GE(focused, apptest::kWriteSetUps);
 }
 
 }  // namespace

@@ -143,18 +143,6 @@ const Way kWays[] = {
      }},
 };
 
-// The views of `w` in which its set-ups stand: as it opens, and each other page of its
-// tab strips.
-std::vector<std::function<void()>> pagesOf(core::ToolWindow* w) {
-    std::vector<std::function<void()>> pages{[] {}};
-    for (QTabBar* tabs : w->findChildren<QTabBar*>()) {
-        for (int t = 0; t < tabs->count(); ++t) {
-            if (t != tabs->currentIndex()) pages.push_back([tabs, t] { tabs->setCurrentIndex(t); });
-        }
-    }
-    return pages;
-}
-
 TEST(PageWriteOpen, EverySetUpOpensThePanelAsItDidTheFirstTimeHoweverItWasLeft) {
     Program program;
     int setUps = 0;
@@ -162,42 +150,28 @@ TEST(PageWriteOpen, EverySetUpOpensThePanelAsItDidTheFirstTimeHoweverItWasLeft) 
     program.forEveryWindow([&](const apptest::WindowCase& c, core::ToolWindow* w) {
         auto* panel = w->findChild<PageWritePanel*>(QStringLiteral("fraPageWrite"));
         if (!panel) return;
-        std::set<std::string> walked;
-        for (const std::function<void()>& page : pagesOf(w)) {
-            page();
-            QCoreApplication::processEvents();
-            for (const char* name : apptest::kPanelSetUps) {
-                auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
-                if (!setUp || !apptest::clickable(w, setUp) || !walked.insert(name).second)
-                    continue;
-                SCOPED_TRACE(name);
-                ++setUps;
-                const Walk k{program, w, panel, setUp};
+        setUps += apptest::forEverySetUpOnItsPage(w, [&](QAbstractButton* setUp) {
+            const Walk k{program, w, panel, setUp};
+            k.clickSetUp();
+            const std::vector<std::string> first = lookOf(w, panel);
+            ASSERT_TRUE(panel->isVisibleTo(w)) << "the set-up opened no panel";
+            EXPECT_EQ(panel->fillBox()->displayText(), widgets::kEmptyFill);
+            // The user types the first byte at once.
+            EXPECT_EQ(first.back(), "focus PWData_0 at 0");
+            for (const Way& way : kWays) {
+                SCOPED_TRACE(way.name);
+                typeIntoPanel(panel);
+                ASSERT_NE(lookOf(w, panel), first) << "the bytes typed changed nothing";
+                way.leave(k);
+                if (panel->isVisibleTo(w)) reopenedOverTheOpenPanel.insert(apptest::caseName(c));
                 k.clickSetUp();
-                const std::vector<std::string> first = lookOf(w, panel);
-                ASSERT_TRUE(panel->isVisibleTo(w)) << "the set-up opened no panel";
-                EXPECT_EQ(panel->fillBox()->displayText(), widgets::kEmptyFill);
-                // The user types the first byte at once.
-                EXPECT_EQ(first.back(), "focus PWData_0 at 0");
-                for (const Way& way : kWays) {
-                    SCOPED_TRACE(way.name);
-                    typeIntoPanel(panel);
-                    ASSERT_NE(lookOf(w, panel), first) << "the bytes typed changed nothing";
-                    way.leave(k);
-                    if (panel->isVisibleTo(w))
-                        reopenedOverTheOpenPanel.insert(apptest::caseName(c));
-                    k.clickSetUp();
-                    const std::vector<std::string> again = lookOf(w, panel);
-                    EXPECT_TRUE(again == first) << differences(first, again);
-                }
-                panel->cancelButton()->click();
+                const std::vector<std::string> again = lookOf(w, panel);
+                EXPECT_TRUE(again == first) << differences(first, again);
             }
-        }
+            panel->cancelButton()->click();
+        });
     });
-    // The five set-ups of the three ISO15693 products with a kill frame and the six of the
-    // five with a password frame, two in either mode of the ISO14443-A window and one for
-    // each of the five memory-tag products of the ISO14443-B window.
-    EXPECT_EQ(setUps, 3 * 5 + 5 * 6 + 2 * 2 + 5);
+    EXPECT_EQ(setUps, apptest::kWriteSetUps);
     // Only the ISO14443-B window gives its commands back over a panel left open.
     EXPECT_EQ(reopenedOverTheOpenPanel,
               (std::set<std::string>{"SOLA_A", "SOLA_B", "SOLA_C", "SOLT_A", "SOLX_A"}));

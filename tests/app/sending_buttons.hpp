@@ -160,6 +160,31 @@ inline bool clickable(core::ToolWindow* w, const QAbstractButton* b) {
     return b->isVisibleTo(w) && b->isEnabled();
 }
 
+// Each write set-up of `w`, once, on the page that shows it: the window as it opens, then
+// each other page of its tab strips. `visit` gets the set-up shown and on, opens its panel
+// and closes it again. How many set-ups were visited.
+inline int forEverySetUpOnItsPage(core::ToolWindow* w,
+                                  const std::function<void(QAbstractButton*)>& visit) {
+    std::vector<std::function<void()>> pages{[] {}};
+    for (QTabBar* tabs : w->findChildren<QTabBar*>()) {
+        for (int t = 0; t < tabs->count(); ++t) {
+            if (t != tabs->currentIndex()) pages.push_back([tabs, t] { tabs->setCurrentIndex(t); });
+        }
+    }
+    std::set<std::string> visited;
+    for (const std::function<void()>& page : pages) {
+        page();
+        QCoreApplication::processEvents();
+        for (const char* name : kPanelSetUps) {
+            auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
+            if (!setUp || !clickable(w, setUp) || !visited.insert(name).second) continue;
+            SCOPED_TRACE(name);
+            visit(setUp);
+        }
+    }
+    return static_cast<int>(visited.size());
+}
+
 // A request and answer pair of line boxes (`txt_ISO15693_request`, `txtCommandCode02Request`,
 // `txtAnyKVCmdRequest`...), with their names as the window names them.
 struct Row {

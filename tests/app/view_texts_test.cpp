@@ -306,10 +306,8 @@ TEST(ViewTexts, EveryViewOfEveryWindowShowsTheTextsOfItsFile) {
             lines.insert(lines.end(), section.begin(), section.end());
         }
     }
-    // On each board: the five set-ups of the three ISO15693 products with a kill frame and
-    // the six of the five with a password frame, two in either mode of the ISO14443-A
-    // window and one for each of the five memory-tag products of the ISO14443-B window.
-    EXPECT_GE(setUps, 2 * (3 * 5 + 5 * 6 + 2 * 2 + 5));
+    // Every write set-up, on each board.
+    EXPECT_GE(setUps, 2 * apptest::kWriteSetUps);
 
     // The start-up detection window, before and after it has found the board.
     apptest::Program start;

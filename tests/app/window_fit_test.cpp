@@ -71,30 +71,19 @@ TEST(WindowFit, EveryToolWindowFitsOrScrollsInASmallMainWindow) {
         auto* panel = w->findChild<widgets::PageWritePanel*>();
         if (!panel) return;
         auto* scroll = qobject_cast<QScrollArea*>(frame->widget());
-        std::set<std::string> opened;
-        for (const apptest::View& page : apptest::viewsOf(w)) {
-            if (page.name.contains(QLatin1String("set-up"))) continue;
-            page.show(w);
-            for (const char* name : apptest::kPanelSetUps) {
-                auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
-                if (!setUp || !apptest::clickable(w, setUp) || !opened.insert(name).second)
-                    continue;
-                SCOPED_TRACE(name);
-                if (scroll) scroll->ensureWidgetVisible(setUp);
-                QCoreApplication::processEvents();
-                setUp->setFocus(Qt::MouseFocusReason);
-                setUp->click();
-                QCoreApplication::processEvents();
-                ASSERT_TRUE(panel->isVisible()) << "the set-up opened no panel";
-                EXPECT_TRUE(apptest::inSight(panel)) << "the panel opened partly out of sight";
-                ++setUps;
-                panel->cancelButton()->click();
-            }
-        }
+        setUps += apptest::forEverySetUpOnItsPage(w, [&](QAbstractButton* setUp) {
+            if (scroll) scroll->ensureWidgetVisible(setUp);
+            QCoreApplication::processEvents();
+            setUp->setFocus(Qt::MouseFocusReason);
+            setUp->click();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(panel->isVisible()) << "the set-up opened no panel";
+            EXPECT_TRUE(apptest::inSight(panel)) << "the panel opened partly out of sight";
+            panel->cancelButton()->click();
+        });
     });
     EXPECT_GE(checked, 3);
-    // As many as the page-write walk opens.
-    EXPECT_EQ(setUps, 3 * 5 + 5 * 6 + 2 * 2 + 5);
+    EXPECT_EQ(setUps, apptest::kWriteSetUps);
 }
 
 // Where each window opens in a main window of each screen size: at the place its load gives
