@@ -582,12 +582,42 @@ TEST_F(LogPaneTest, AtTheEndTheLowestWholeRowHoldsTheLastLine) {
     }
 }
 
-// Wherever the log is scrolled to, the view draws the lines that stand there: two logs
-// that differ only outside the lines at the scroll position look the same, and differ
-// where the differing lines are in sight.
-TEST(LogViewPaint, AScrolledViewDrawsTheLinesAtItsPlace) {
+// Wherever the log is scrolled to, down or sideways, the view draws what stands there: two
+// logs that differ only outside the part in sight look the same, and differ where the
+// differing part is in sight.
+class LogViewPaint : public ::testing::Test {
+protected:
     // Lines of one width (digits are as wide as each other), so that both views measure
     // the same widest line.
+    void show(const QString& firstText, const QString& secondText) {
+        first = firstText;
+        second = secondText;
+        a.setSource(&first);
+        b.setSource(&second);
+        for (widgets::LogView* v : {&a, &b}) {
+            v->resize(240, 160);
+            v->show();
+            (void)v->grab();
+            QCoreApplication::processEvents();
+        }
+    }
+    // Whether the two views look the same with `bar` of each at `value`.
+    bool lookAlike(QScrollBar* (QAbstractScrollArea::*bar)() const, int value) {
+        const auto looks = [&](widgets::LogView& v) {
+            (v.*bar)()->setValue(value);
+            EXPECT_EQ((v.*bar)()->value(), value) << "a place the bar cannot reach";
+            return v.viewport()->grab().toImage();
+        };
+        return looks(a) == looks(b);
+    }
+
+    QString first;
+    QString second;
+    widgets::LogView a;
+    widgets::LogView b;
+};
+
+TEST_F(LogViewPaint, AViewScrolledDownDrawsTheLinesAtItsPlace) {
     const auto log = [](QChar outside) {
         QString text;
         for (int i = 0; i < 90; ++i) {
@@ -596,31 +626,47 @@ TEST(LogViewPaint, AScrolledViewDrawsTheLinesAtItsPlace) {
         }
         return text;
     };
-    const QString first = log(u'1');
-    const QString second = log(u'8');
-    widgets::LogView a;
-    widgets::LogView b;
-    a.setSource(&first);
-    b.setSource(&second);
-    for (widgets::LogView* v : {&a, &b}) {
-        v->resize(240, 160);
-        v->show();
-        (void)v->grab();
-        QCoreApplication::processEvents();
-    }
-    const auto looks = [&](widgets::LogView& v, int top) {
-        v.verticalScrollBar()->setValue(top);
-        return v.viewport()->grab().toImage();
-    };
+    show(log(u'1'), log(u'8'));
     ASSERT_LT(a.verticalScrollBar()->pageStep(), 25);
     for (const int top : {30, 34}) {
         SCOPED_TRACE("first line shown " + std::to_string(top));
-        EXPECT_EQ(looks(a, top), looks(b, top));
+        EXPECT_TRUE(lookAlike(&QAbstractScrollArea::verticalScrollBar, top));
     }
     for (const int top : {0, 20, 60, a.verticalScrollBar()->maximum()}) {
         SCOPED_TRACE("first line shown " + std::to_string(top));
-        EXPECT_NE(looks(a, top), looks(b, top));
+        EXPECT_FALSE(lookAlike(&QAbstractScrollArea::verticalScrollBar, top));
     }
+}
+
+// Scrolled sideways by some pixels, the picture moves that far the other way: what stood
+// at the right edge before stands that far left of it, and the first columns come back
+// when the view returns to the start.
+TEST_F(LogViewPaint, AViewScrolledSidewaysMovesItsPictureTheOtherWay) {
+    QString text;
+    for (int i = 0; i < 8; ++i) {
+        for (int c = 0; c < 160; ++c) text += QChar(u'0' + (c * (i + 3)) % 10);
+        text += QStringLiteral("\r\n");
+    }
+    show(text, text);
+    QScrollBar* bar = a.horizontalScrollBar();
+    const int width = a.viewport()->width();
+    const int shift = width / 3;
+    ASSERT_GT(bar->maximum(), 3 * width);
+    const auto picture = [&](int left) {
+        bar->setValue(left);
+        EXPECT_EQ(bar->value(), left);
+        return a.viewport()->grab().toImage();
+    };
+    const QImage start = picture(0);
+    for (const int left : {0, width, bar->maximum() - shift}) {
+        SCOPED_TRACE("scrolled " + std::to_string(left) + " pixels");
+        const QImage before = picture(left);
+        const QImage after = picture(left + shift);
+        const QRect common(0, 0, width - shift, before.height());
+        EXPECT_EQ(after.copy(common), before.copy(common.translated(shift, 0)));
+        EXPECT_NE(after, before);
+    }
+    EXPECT_EQ(picture(0), start);
 }
 
 // The keys move the view over a long log as a text view's do: a line, a page, its ends.
