@@ -587,10 +587,15 @@ TEST_F(ProbeTest, RfOffIsOneLoggedFieldOffSelect) {
     EXPECT_EQ(sink.journal,
               (QStringList{"request=0000", "answer=", "request=0000", "answer=0000"}));
 
+    // A healthy board answers the field-off select with its own bytes; a failing one shows
+    // which of the two is the answer.
     t.scripted.clearCalls();
     t.scripted.queue(ReaderFunction::Select, 1, "8200");
     EXPECT_EQ(withProbes(kAutoDetectPolicy, [](auto& p) { return p.RfOff(); }), 1);
     EXPECT_EQ(callList(t.scripted), (Calls{"Select 0000"})) << "only 5 is followed by a repeat";
+    EXPECT_TRUE(
+        sink.logText().endsWith(QStringLiteral(">>> TQ73RNDLL_SELECT, 0000\r\n\t\t\t<<< 8200")))
+        << sink.logText().toStdString();
 }
 
 // Status 5 on one call of a probe: what the probe calls then. The reconnect's own calls

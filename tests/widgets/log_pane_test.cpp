@@ -586,7 +586,7 @@ TEST_F(LogPaneTest, AtTheEndTheLowestWholeRowHoldsTheLastLine) {
 // logs that differ only outside the part in sight look the same, and differ where the
 // differing part is in sight.
 class LogViewPaint : public ::testing::Test {
-protected:
+  protected:
     // Lines of one width (digits are as wide as each other), so that both views measure
     // the same widest line.
     void show(const QString& firstText, const QString& secondText) {
