@@ -570,6 +570,9 @@ TEST_F(MainWindowFixture, BackgroundColourCommandWritesTheSettingsFile) {
     entry("mnubackgroundcolor")->trigger();
     EXPECT_EQ(usageFileText(), QStringLiteral("\"/tmp/logs/\",\"255\"\r\n"));
     EXPECT_EQ(t.values().LastUsedFolder, folder);
+
+    // Each time the dialog comes up on the same pale blue, whatever colour the area has.
+    EXPECT_EQ(t.ui.colourDialogPresets(), std::vector<QColor>(3, QColor(0xC0, 0xC0, 0xFF)));
 }
 
 TEST_F(MainWindowFixture, ClosingStopsLoopsAndClosesConsoleAndAbout) {

@@ -60,7 +60,8 @@ std::optional<core::FileDialogResult> ScriptedUi::openFileDialog(const core::Fil
     return takeFront(openReplies_);
 }
 
-std::optional<QColor> ScriptedUi::colorDialog(const QColor&) {
+std::optional<QColor> ScriptedUi::colorDialog(const QColor& initial) {
+    colourDialogPresets_.push_back(initial);
     if (colorReplies_.empty()) {
         if (cancelAnyDialog_) return std::nullopt;
         ADD_FAILURE() << "unscripted colour dialog";

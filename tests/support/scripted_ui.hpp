@@ -38,6 +38,8 @@ class ScriptedUi : public core::Ui {
 
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<core::FileDialogRequest>& dialogRequests() const { return dialogRequests_; }
+    // The colour each colour dialog came up with, in order.
+    const std::vector<QColor>& colourDialogPresets() const { return colourDialogPresets_; }
     // Whether the hourglass showed as each file dialog came up, in the order of the requests.
     const std::vector<bool>& busyAtDialogs() const { return busyAtDialogs_; }
     int beeps() const { return beeps_; }
@@ -60,6 +62,7 @@ class ScriptedUi : public core::Ui {
     std::deque<std::optional<QColor>> colorReplies_;
     std::vector<Message> messages_;
     std::vector<core::FileDialogRequest> dialogRequests_;
+    std::vector<QColor> colourDialogPresets_;
     std::vector<bool> busyAtDialogs_;
     bool allowAnyMessage_ = false;
     bool cancelAnyDialog_ = false;
