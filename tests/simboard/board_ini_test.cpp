@@ -198,7 +198,8 @@ TEST(BoardIni, RefusedTagsAndIgnoredTagKeysAreNamedWithTheirLine) {
 
 // The numeric keys of the tags at the edges of their ranges: the smallest and largest
 // values are taken without a word, one beyond either is refused, named with its line, and
-// the tag is left off the antenna. A size is counted in blocks of the tag's block size.
+// the tag is left off the antenna. A size is counted in blocks of the tag's block size; a
+// TOPAZ memory's length is held the same way.
 TEST(BoardIni, NumericTagKeysAreTakenUpToTheirLimitsAndRefusedOneBeyond) {
     const struct {
         const char* kind;
@@ -230,6 +231,11 @@ TEST(BoardIni, NumericTagKeysAreTakenUpToTheirLimitsAndRefusedOneBeyond) {
         {"iso14443b", "mbli=F", ""},
         {"iso14443b", "mbli=10", "mbli=10"},
         {"iso14443b", "mbli=G", "mbli=G"},
+        // A TOPAZ memory is its 120 bytes, no fewer and no more; a long value is named by
+        // its start.
+        {"topaz", "memory=" + std::string(240, '0'), ""},
+        {"topaz", "memory=" + std::string(238, '0'), "memory=" + std::string(32, '0') + "..."},
+        {"topaz", "memory=" + std::string(242, '0'), "memory=" + std::string(32, '0') + "..."},
     };
     for (const auto& c : cases) {
         const std::string text = "[tag.1]\nkind=" + std::string(c.kind) + "\n" + c.keys + "\n";
