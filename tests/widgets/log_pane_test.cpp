@@ -582,42 +582,12 @@ TEST_F(LogPaneTest, AtTheEndTheLowestWholeRowHoldsTheLastLine) {
     }
 }
 
-// Wherever the log is scrolled to, down or sideways, the view draws what stands there: two
-// logs that differ only outside the part in sight look the same, and differ where the
-// differing part is in sight.
-class LogViewPaint : public ::testing::Test {
-  protected:
+// Wherever the log is scrolled to, the view draws the lines that stand there: two logs
+// that differ only outside the lines at the scroll position look the same, and differ
+// where the differing lines are in sight.
+TEST(LogViewPaint, AScrolledViewDrawsTheLinesAtItsPlace) {
     // Lines of one width (digits are as wide as each other), so that both views measure
     // the same widest line.
-    void show(const QString& firstText, const QString& secondText) {
-        first = firstText;
-        second = secondText;
-        a.setSource(&first);
-        b.setSource(&second);
-        for (widgets::LogView* v : {&a, &b}) {
-            v->resize(240, 160);
-            v->show();
-            (void)v->grab();
-            QCoreApplication::processEvents();
-        }
-    }
-    // Whether the two views look the same with `bar` of each at `value`.
-    bool lookAlike(QScrollBar* (QAbstractScrollArea::*bar)() const, int value) {
-        const auto looks = [&](widgets::LogView& v) {
-            (v.*bar)()->setValue(value);
-            EXPECT_EQ((v.*bar)()->value(), value) << "a place the bar cannot reach";
-            return v.viewport()->grab().toImage();
-        };
-        return looks(a) == looks(b);
-    }
-
-    QString first;
-    QString second;
-    widgets::LogView a;
-    widgets::LogView b;
-};
-
-TEST_F(LogViewPaint, AViewScrolledDownDrawsTheLinesAtItsPlace) {
     const auto log = [](QChar outside) {
         QString text;
         for (int i = 0; i < 90; ++i) {
@@ -626,28 +596,50 @@ TEST_F(LogViewPaint, AViewScrolledDownDrawsTheLinesAtItsPlace) {
         }
         return text;
     };
-    show(log(u'1'), log(u'8'));
+    const QString first = log(u'1');
+    const QString second = log(u'8');
+    widgets::LogView a;
+    widgets::LogView b;
+    a.setSource(&first);
+    b.setSource(&second);
+    for (widgets::LogView* v : {&a, &b}) {
+        v->resize(240, 160);
+        v->show();
+        (void)v->grab();
+        QCoreApplication::processEvents();
+    }
+    const auto looks = [&](widgets::LogView& v, int top) {
+        v.verticalScrollBar()->setValue(top);
+        EXPECT_EQ(v.verticalScrollBar()->value(), top) << "a place the bar cannot reach";
+        return v.viewport()->grab().toImage();
+    };
     ASSERT_LT(a.verticalScrollBar()->pageStep(), 25);
     for (const int top : {30, 34}) {
         SCOPED_TRACE("first line shown " + std::to_string(top));
-        EXPECT_TRUE(lookAlike(&QAbstractScrollArea::verticalScrollBar, top));
+        EXPECT_EQ(looks(a, top), looks(b, top));
     }
     for (const int top : {0, 20, 60, a.verticalScrollBar()->maximum()}) {
         SCOPED_TRACE("first line shown " + std::to_string(top));
-        EXPECT_FALSE(lookAlike(&QAbstractScrollArea::verticalScrollBar, top));
+        EXPECT_NE(looks(a, top), looks(b, top));
     }
 }
 
 // Scrolled sideways by some pixels, the picture moves that far the other way: what stood
 // at the right edge before stands that far left of it, and the first columns come back
 // when the view returns to the start.
-TEST_F(LogViewPaint, AViewScrolledSidewaysMovesItsPictureTheOtherWay) {
+TEST(LogViewPaint, AViewScrolledSidewaysMovesItsPictureTheOtherWay) {
     QString text;
     for (int i = 0; i < 8; ++i) {
         for (int c = 0; c < 160; ++c) text += QChar(u'0' + (c * (i + 3)) % 10);
         text += QStringLiteral("\r\n");
     }
-    show(text, text);
+    widgets::LogView a;
+    a.setSource(&text);
+    a.resize(240, 160);
+    a.show();
+    // The lines are measured as they are drawn; the sideways range follows.
+    (void)a.grab();
+    QCoreApplication::processEvents();
     QScrollBar* bar = a.horizontalScrollBar();
     const int width = a.viewport()->width();
     const int shift = width / 3;
