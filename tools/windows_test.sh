@@ -77,14 +77,26 @@ fi
 
 # A prefix's first start takes its time, so it is made before the tests, whose own
 # timeouts then need not allow it; the prefixes start side by side.
+# A first start can fail on a busy machine (the wine server of the other prefix starting at
+# the same moment); it is tried once more alone, and if that fails too, what wine said is
+# shown and the tests, which make the prefix themselves, tell whether it matters.
+boot() {
+    WINEPREFIX=$scratch/win$1 WINEARCH=win$1 "$(wineOf "$1")" wineboot --init \
+        >"$scratch/boot$1.log" 2>&1
+}
 declare -A booting
 for bits in "${runnable[@]}"; do
-    WINEPREFIX=$scratch/win$bits WINEARCH=win$bits "$(wineOf "$bits")" wineboot --init \
-        >/dev/null 2>&1 &
+    boot "$bits" &
     booting[$bits]=$!
 done
 for bits in "${runnable[@]}"; do
-    wait "${booting[$bits]}"
+    if ! wait "${booting[$bits]}"; then
+        echo "== Windows $bits-bit: the prefix's first start failed; trying once more"
+        if ! boot "$bits"; then
+            echo "== Windows $bits-bit: the prefix's first start failed again; wine said:"
+            cat "$scratch/boot$bits.log"
+        fi
+    fi
 done
 
 # Every runnable build's tests run, whatever the first gives.
