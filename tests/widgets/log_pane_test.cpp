@@ -712,6 +712,37 @@ TEST_F(LogPaneTest, TheKeysScrollTheViewByALineAPageOrToItsEnds) {
     EXPECT_EQ(h->value(), 0);
 }
 
+// A click in a bar beside its handle turns a page of what the view shows, as the handle's
+// length tells: the rows it shows whole going down, its width going sideways. Tried on a
+// wide and a tall view, where a page of one way is far from a page of the other.
+TEST_F(LogPaneTest, EachBarPagesByWhatTheViewShowsThatWay) {
+    for (int i = 0; i < 200; ++i) {
+        pane.appendTitled("READ", core::kLogSendRecv, QStringLiteral("0220") + QString::number(i),
+                          QStringLiteral("8008000000000077CF00") +
+                              QStringLiteral(" and a long tail").repeated(20));
+    }
+    view.show();
+    for (const QSize shape : {QSize(300, 110), QSize(140, 320)}) {
+        SCOPED_TRACE(std::to_string(shape.width()) + "x" + std::to_string(shape.height()));
+        view.resize(shape);
+        (void)view.grab();
+        QCoreApplication::processEvents();
+        const QWidget* port = view.viewport();
+        const int rowsShown = port->height() / view.fontMetrics().lineSpacing();
+        QScrollBar* v = view.verticalScrollBar();
+        QScrollBar* h = view.horizontalScrollBar();
+        ASSERT_GT(h->maximum(), 2 * port->width());
+        v->setValue(0);
+        h->setValue(0);
+        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        // The margin around the lines may cost the last row, never more.
+        EXPECT_GE(v->value(), rowsShown - 1);
+        EXPECT_LE(v->value(), rowsShown);
+        EXPECT_EQ(h->value(), port->width());
+    }
+}
+
 // A drag held past an edge of the view goes on scrolling that way while the pointer stays
 // there, and the selection grows with it, as in any text view; letting the button go ends
 // both. The pointer does not move while the view scrolls.
