@@ -17,17 +17,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QScrollArea>
 #include <QTabBar>
 #include <map>
-#include <string>
-#include <vector>
 
-#include "every_view.hpp"
-#include "reviewed_file.hpp"
-#include "sending_buttons.hpp"
+#include "view_files.hpp"
 #include "widgets/window_builder.hpp"
 
 namespace {
@@ -110,47 +105,12 @@ const apptest::ReviewedFiles kViewPlaces{QStringLiteral(TQ_VIEW_PLACES_DIR),
                                          "TQ_WRITE_VIEW_PLACES"};
 
 TEST(ViewPlaces, EveryControlOfEveryViewStandsWhereItsFileSaysInItsSizeAndFont) {
-    apptest::Program program;
-    std::map<QString, std::vector<std::pair<int, Lines>>> windows;
-    std::vector<QString> order;
-    for (const apptest::Board& board : apptest::kBoards) {
-        SCOPED_TRACE("library revision " + std::to_string(board.dllRevision));
-        apptest::useBoard(program, board);
-        std::map<QString, Places> last;
-        apptest::forEveryViewOfEveryWindow(
-            program,
-            [&](const apptest::WindowCase& c, core::ToolWindow* w, const QString& view) {
-                const QString name = QString::fromStdString(apptest::caseName(c));
-                auto& boards = windows[name];
-                if (boards.empty()) order.push_back(name);
-                if (boards.empty() || boards.back().first != board.dllRevision)
-                    boards.emplace_back(board.dllRevision, Lines{});
-                addView(w, view, last[name], boards.back().second);
-            },
-            [](core::ToolWindow* w, const std::function<void(const QString&)>& show) {
-                apptest::forEveryWriteSetUp(w, show);
-            });
-    }
-
-    // The start-up detection window, before and after it has found the board.
-    apptest::Program start;
-    core::ToolWindow* detection = start.open({core::WindowKind::StartupDetection, {}});
-    ASSERT_NE(detection, nullptr);
-    Places last;
-    Lines detectionPlaces;
-    addView(detection, QStringLiteral("before the detection"), last, detectionPlaces);
-    start.tc.timing.advance(2000);
-    ASSERT_FALSE(start.tc.values().DetectionPending);
-    QCoreApplication::processEvents();
-    addView(detection, QStringLiteral("after the detection"), last, detectionPlaces);
-    start.close(core::WindowKind::StartupDetection);
-    windows[QStringLiteral("StartupDetection")].emplace_back(0, detectionPlaces);
-    order.push_back(QStringLiteral("StartupDetection"));
-
-    for (const QString& window : order)
-        kViewPlaces.hold(window, apptest::mergeBoards(windows[window]));
-    for (const QString& file : kViewPlaces.windows())
-        EXPECT_TRUE(windows.count(file)) << file.toStdString() << ".txt has no window";
+    std::map<QString, Places> last;
+    apptest::holdEveryViewOfEveryWindow(
+        kViewPlaces,
+        {.start = [&last] { last.clear(); },
+         .addView = [&last](const QString& window, const QWidget* w, const QString& view,
+                            Lines& out) { addView(w, view, last[window], out); }});
 }
 
 }  // namespace

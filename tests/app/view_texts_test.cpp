@@ -45,6 +45,7 @@
 #include "every_view.hpp"
 #include "reviewed_file.hpp"
 #include "sending_buttons.hpp"
+#include "view_files.hpp"
 #include "widgets/log_view.hpp"
 
 namespace {
@@ -278,57 +279,18 @@ class HiddenInEveryView {
 };
 
 TEST(ViewTexts, EveryViewOfEveryWindowShowsTheTextsOfItsFile) {
-    apptest::Program program;
-    std::map<QString, std::vector<std::pair<int, Lines>>> windows;
-    std::vector<QString> order;
-    int setUps = 0;
-    for (const apptest::Board& board : apptest::kBoards) {
-        SCOPED_TRACE("library revision " + std::to_string(board.dllRevision));
-        apptest::useBoard(program, board);
-        std::map<QString, HiddenInEveryView> hidden;
-        apptest::forEveryViewOfEveryWindow(
-            program,
-            [&](const apptest::WindowCase& c, core::ToolWindow* w, const QString& view) {
-                const QString name = QString::fromStdString(apptest::caseName(c));
-                auto& boards = windows[name];
-                if (boards.empty()) order.push_back(name);
-                if (boards.empty() || boards.back().first != board.dllRevision)
-                    boards.emplace_back(board.dllRevision, Lines{});
-                addView(w, view, boards.back().second);
-                hidden[name].see(w);
-            },
-            [&setUps](core::ToolWindow* w, const std::function<void(const QString&)>& show) {
-                setUps += apptest::forEveryWriteSetUp(w, show);
-            });
-        for (const auto& [name, controls] : hidden) {
-            const Lines section = controls.section();
-            Lines& lines = windows[name].back().second;
-            lines.insert(lines.end(), section.begin(), section.end());
-        }
-    }
+    std::map<QString, HiddenInEveryView> hidden;
+    const int setUps = apptest::holdEveryViewOfEveryWindow(
+        kViewTexts,
+        {.start = [&hidden] { hidden.clear(); },
+         .addView =
+             [&hidden](const QString& window, const QWidget* w, const QString& view, Lines& out) {
+                 addView(w, view, out);
+                 hidden[window].see(w);
+             },
+         .end = [&hidden](const QString& window) { return hidden[window].section(); }});
     // Every write set-up, on each board.
     EXPECT_GE(setUps, 2 * apptest::kWriteSetUps);
-
-    // The start-up detection window, before and after it has found the board.
-    apptest::Program start;
-    core::ToolWindow* detection = start.open({core::WindowKind::StartupDetection, {}});
-    ASSERT_NE(detection, nullptr);
-    Lines detectionTexts;
-    addView(detection, QStringLiteral("before the detection"), detectionTexts);
-    start.tc.timing.advance(2000);
-    ASSERT_FALSE(start.tc.values().DetectionPending);
-    QCoreApplication::processEvents();
-    addView(detection, QStringLiteral("after the detection"), detectionTexts);
-    start.close(core::WindowKind::StartupDetection);
-    windows[QStringLiteral("StartupDetection")].emplace_back(0, detectionTexts);
-    order.push_back(QStringLiteral("StartupDetection"));
-
-    for (const QString& window : order)
-        kViewTexts.hold(window, apptest::mergeBoards(windows[window]));
-
-    // A file whose window the walk no longer shows is a window gone or renamed.
-    for (const QString& file : kViewTexts.windows())
-        EXPECT_TRUE(windows.count(file)) << file.toStdString() << ".txt has no window";
 }
 
 }  // namespace
