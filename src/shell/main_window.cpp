@@ -16,7 +16,10 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QWindowStateChangeEvent>
+#include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/app_context.hpp"
@@ -181,6 +184,7 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
     ctx_.setStatusBar(this);
     ctx_.windows().setHost([this](core::ToolWindow* w) { addChildWindow(w); });
     area_->viewport()->installEventFilter(this);
+    connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::workedIn);
 
     // Ctrl+F4 closes the tool window in front, during its runs too, as its close box does.
     // The frames' own close shortcut is the desktop's Close key, which is Ctrl+F4 on some
@@ -360,6 +364,55 @@ class ToolScrollArea : public QScrollArea {
     QPointer<core::ToolWindow> window_;
 };
 
+// The frame of a tool window in the main window's area. Qt hands the keys of a frame that
+// hides with them down its focus chain: when the frame closes or is minimised, to the next
+// window in the order the windows were made, and while it only changes its state (maximised,
+// restored), to the next control of its own window. Neither is where the user was: the keys
+// go back to the window the user worked in last (`handKeysOn`), or stay where they are.
+class ToolFrame : public QMdiSubWindow {
+  public:
+    ToolFrame(std::function<void(QMdiSubWindow*)> handKeysOn, Qt::WindowFlags flags)
+        : QMdiSubWindow(nullptr, flags), handKeysOn_(std::move(handKeysOn)) {}
+
+  protected:
+    // Asked only when the frame, or the view inside it, hides with the keys: a Tab inside the
+    // frame is its tool window's own.
+    bool focusNextPrevChild(bool next) override {
+        // The frame shows again at once, with the same control.
+        if (changingState_) return true;
+        return QMdiSubWindow::focusNextPrevChild(next);
+    }
+    // Sent before Qt moves the keys off a frame that hides.
+    void hideEvent(QHideEvent* event) override {
+        QMdiSubWindow::hideEvent(event);
+        // Not when only the main window hides, nor while the frame changes its state.
+        if (isHidden() && !changingState_ && (holdsKeys() || isActiveFrame())) handKeysOn_(this);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() != QEvent::WindowStateChange) {
+            QMdiSubWindow::changeEvent(event);
+            return;
+        }
+        const bool wasMinimised =
+            static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+        const bool wasChanging = std::exchange(changingState_, true);
+        QMdiSubWindow::changeEvent(event);
+        changingState_ = wasChanging;
+        // Qt leaves a minimised frame active, its keys on a control nobody sees.
+        if (isMinimized() && !wasMinimised && (holdsKeys() || isActiveFrame())) handKeysOn_(this);
+    }
+
+  private:
+    bool holdsKeys() const {
+        const QWidget* f = QApplication::focusWidget();
+        return f && (f == this || isAncestorOf(f));
+    }
+    bool isActiveFrame() const { return mdiArea() && mdiArea()->activeSubWindow() == this; }
+
+    std::function<void(QMdiSubWindow*)> handKeysOn_;
+    bool changingState_ = false;
+};
+
 // The frame within `room`: as large as it is or, when the area sized it last, as large
 // as its window needs, and no larger than `room`; moved in so that none of it lies
 // outside, where the area (which has no scroll bars) would never show it.
@@ -403,9 +456,12 @@ void MainWindow::addChildWindow(core::ToolWindow* w) {
     const bool placed = w->testAttribute(Qt::WA_Moved);
     QPoint position = w->pos();
     const QSize client = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+    const auto keysGoBack = [this](QMdiSubWindow* from) { handKeysOn(from); };
     // The start-up detection window has no caption and no frame, and always fits.
     if (w->kind() == core::WindowKind::StartupDetection) {
-        QMdiSubWindow* frame = area_->addSubWindow(w, Qt::FramelessWindowHint | Qt::SubWindow);
+        auto* frame = new ToolFrame(keysGoBack, Qt::FramelessWindowHint | Qt::SubWindow);
+        frame->setWidget(w);
+        area_->addSubWindow(frame);
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
         const QSize extra = frame->sizeHint() - w->sizeHint();
         frame->resize(client + QSize(std::max(0, extra.width()), std::max(0, extra.height())));
@@ -416,7 +472,9 @@ void MainWindow::addChildWindow(core::ToolWindow* w) {
     w->move(0, 0);
     auto* scroll = new ToolScrollArea(w);
     scroll->resize(client);
-    QMdiSubWindow* frame = area_->addSubWindow(scroll);
+    auto* frame = new ToolFrame(keysGoBack, {});
+    frame->setWidget(scroll);
+    area_->addSubWindow(frame);
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->setWindowTitle(w->windowTitle());
     connect(w, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
@@ -435,6 +493,23 @@ void MainWindow::addChildWindow(core::ToolWindow* w) {
         position.setY(std::max(0, std::min(position.y(), room.height() - size.height())));
         frame->move(position);
     }
+}
+
+void MainWindow::workedIn(QMdiSubWindow* frame) {
+    if (!frame) return;
+    std::erase_if(worked_, [frame](const QPointer<QMdiSubWindow>& f) { return !f || f == frame; });
+    worked_.insert(worked_.begin(), frame);
+}
+
+void MainWindow::handKeysOn(QMdiSubWindow* from) {
+    for (const QPointer<QMdiSubWindow>& frame : std::vector(worked_)) {
+        if (!frame || frame == from || !frame->isVisible() || frame->isMinimized()) continue;
+        area_->setActiveSubWindow(frame);
+        if (area_->activeSubWindow() == frame) return;
+    }
+    // No other window shows: the keys go to the main window, not to a control out of sight.
+    QWidget* f = QApplication::focusWidget();
+    if (f && (f == from || from->isAncestorOf(f))) f->clearFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

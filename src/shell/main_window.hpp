@@ -2,14 +2,17 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/status_bar.hpp"
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace core {
@@ -75,8 +78,16 @@ class MainWindow : public QMainWindow, public core::StatusBarService {
     // where the area is now smaller than the window, whole again where there is room.
     void fitChildWindows();
 
+    // The frame the area has just made active is the one the user works in now.
+    void workedIn(QMdiSubWindow* frame);
+    // The keys of `from`, which hides or is minimised with them, go to the window the user
+    // worked in last that still shows, onto the control that had them there.
+    void handKeysOn(QMdiSubWindow* from);
+
     core::AppContext& ctx_;
     QMdiArea* area_;
+    // The frames the user has worked in, the latest first.
+    std::vector<QPointer<QMdiSubWindow>> worked_;
     std::array<QMenu*, 7> topMenus_{};
     std::array<QLabel*, 3> panels_{};
     QColor background_;

@@ -14,10 +14,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include "run_pause.hpp"
 #include "shell/main_window.hpp"
 #include "shown_state.hpp"
+#include "title_bar.hpp"
 
 namespace {
 
@@ -41,27 +40,6 @@ struct FramedProgram : apptest::Program {
     }
     shell::MainWindow main{*tc.ctx};
 };
-
-// Clicks the close button in the title bar of `frame`, as the user does: the pointer over
-// the button, then pressed and released there.
-void clickCloseButton(QMdiSubWindow* frame) {
-    QStyleOptionTitleBar bar;
-    bar.initFrom(frame);
-    bar.subControls = QStyle::SC_All;
-    bar.titleBarFlags = frame->windowFlags();
-    bar.titleBarState = frame->windowState();
-    bar.text = frame->windowTitle();
-    bar.rect = QRect(0, 0, frame->width(),
-                     frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
-    const QPoint button =
-        frame->style()
-            ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame)
-            .center();
-    QMouseEvent hover(QEvent::MouseMove, button, frame->mapToGlobal(button), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame, &hover);
-    QTest::mouseClick(frame, Qt::LeftButton, {}, button);
-}
 
 // The fewest clicks of a window of each kind (the fewest of its products) whose frame was
 // closed while the click's run was under way: each loop, each block-range read, each
@@ -110,7 +88,7 @@ bool closeThroughFrame(FramedProgram& p, const WindowCase& c, core::ToolWindow* 
         duringRun = window && window->runDepth() > 0;
         if (duringRun) keep.emplace(*window);
         closing = true;
-        clickCloseButton(frame.data());
+        apptest::clickTitleBarButton(frame.data(), QStyle::SC_TitleBarCloseButton);
         if (duringRun && window) atClose = apptest::boxesOf(window);
     };
     bool queued = atPause.has_value();
