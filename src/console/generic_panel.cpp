@@ -6,6 +6,7 @@
 
 #include "console/presets.hpp"
 #include "core/app_context.hpp"
+#include "core/reading_order.hpp"
 #include "transceiver/hex_text.hpp"
 #include "widgets/exchange_row.hpp"
 #include "widgets/hex_entry_box.hpp"
@@ -70,6 +71,9 @@ GenericPanel::GenericPanel(core::AppContext& ctx, const WindowBuilder& b, QWidge
                             boxLeft(5) + 780, kRowTop + 40);
 
     buildRegisterPresets(b);
+    // The write option that brings the value box up is read before it, although the box
+    // stands in the byte row to its left: the Tab that leaves the choice goes into the box.
+    core::readInSequence(this, {writePresets_, data_});
     buildBaudRateTable(b);
     row_ = new widgets::ExchangeRow(b, this,
                                     {"XX", "Send frame", 240, 4140, 1920, 3000, 4140, 9360, 5});

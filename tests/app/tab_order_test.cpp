@@ -1,8 +1,9 @@
 // A keyboard user goes through a window with Tab: every input the window shows, in the
 // order a person reads the view, never into a control that is hidden or off, and never out
 // of the window into another one. Shift+Tab goes the same way back. Of a group of options
-// Tab stops at the chosen one. Boxes that a value brings up (the bytes of a mask whose
-// length was typed, a loop's count) are where the Tab that leaves that value goes.
+// Tab stops at the chosen one. Boxes that a value or a choice brings up (the bytes of a mask
+// whose length was typed, a loop's count, a register's value) are where the Tab that leaves
+// that value or choice goes, wherever they stand.
 //
 // No rule of geometry says alone how a person reads a view (the rows of a panel before the
 // box beside them, a column of buttons before the frames beside it, a grid in the order of
@@ -21,11 +22,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
@@ -338,13 +341,38 @@ std::vector<QWidget*> broughtUp(core::ToolWindow* w, const std::vector<QWidget*>
     return added;
 }
 
-TEST_P(TabOrder, TheTabThatLeavesAValueGoesIntoTheBoxesItBroughtUp) {
+TEST_P(TabOrder, TheTabThatLeavesAValueOrAChoiceGoesIntoTheBoxesItBroughtUp) {
     core::ToolWindow* w = p.open(GetParam());
     ASSERT_NE(w, nullptr);
     int brought = 0;
+    // The Tab from `from`, which has just brought up the inputs not in `before` (or none),
+    // goes into what it brought up: to the first of them, or, where the choice changed a
+    // whole frame (a protocol's parameters, a command's boxes), to the start of that frame.
+    // A button or another control of the frame that holds the choice, met first, is what the
+    // next Space would act on, the boxes brought up still unseen.
+    auto tabFrom = [&](QWidget* from, const std::vector<QWidget*>& before, const char* how) {
+        pressKey(Qt::Key_Tab);
+        const std::vector<QWidget*> added = broughtUp(w, before);
+        if (added.empty()) return;
+        ++brought;
+        QWidget* f = QApplication::focusWidget();
+        if (std::find(added.begin(), added.end(), f) == added.end()) {
+            const QWidget* first = added.front();
+            for (const QWidget* other : added) {
+                if (apptest::readBefore(other, first)) first = other;
+            }
+            const QWidget* frame = f ? f->parentWidget() : w;
+            while (frame != w && !frame->isAncestorOf(first)) frame = frame->parentWidget();
+            EXPECT_TRUE(frame != w && !frame->isAncestorOf(from))
+                << "the Tab from " << describe(from) << ", " << how << ", went to " << describe(f)
+                << ", not into " << describe(first) << " it brought up";
+        }
+        for (QWidget* other : added)
+            EXPECT_FALSE(apptest::readBefore(other, f)) << describe(other) << " comes first";
+    };
     apptest::forEveryView(w, [&](const QString&) {
         bringForward(w);
-        // Each mask length typed at its longest, and each check box ticked with Space.
+        // Each mask length typed at its longest.
         for (auto* box : w->findChildren<widgets::HexEntryBox*>()) {
             if (box->kind() != widgets::HexEntryBox::Kind::MaskLength || !apptest::isInput(box, w))
                 continue;
@@ -354,38 +382,46 @@ TEST_P(TabOrder, TheTabThatLeavesAValueGoesIntoTheBoxesItBroughtUp) {
             const std::vector<QWidget*> before = inputsOf(w);
             box->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(box, QStringLiteral("40"));
-            pressKey(Qt::Key_Tab);
-            const std::vector<QWidget*> added = broughtUp(w, before);
-            EXPECT_FALSE(added.empty()) << describe(box) << " brought no box up";
-            QWidget* f = QApplication::focusWidget();
-            EXPECT_TRUE(std::find(added.begin(), added.end(), f) != added.end())
-                << "the Tab from " << describe(box) << " went to " << describe(f);
-            for (QWidget* other : added)
-                EXPECT_FALSE(apptest::readBefore(other, f)) << describe(other) << " comes first";
-            brought += added.empty() ? 0 : 1;
+            const int broughtBefore = brought;
+            tabFrom(box, before, "its longest mask typed");
+            EXPECT_GT(brought, broughtBefore) << describe(box) << " brought no box up";
             box->setText(was);
             box->commit();
         }
-        for (QCheckBox* check : w->findChildren<QCheckBox*>()) {
-            if (!apptest::isInput(check, w)) continue;
-            const std::vector<QWidget*> before = inputsOf(w);
-            check->setFocus(Qt::TabFocusReason);
-            pressKey(Qt::Key_Space);
-            pressKey(Qt::Key_Tab);
-            const std::vector<QWidget*> added = broughtUp(w, before);
-            if (!added.empty()) {
-                ++brought;
-                QWidget* f = QApplication::focusWidget();
-                EXPECT_TRUE(std::find(added.begin(), added.end(), f) != added.end())
-                    << "the Tab from " << describe(check) << " went to " << describe(f);
-                for (QWidget* other : added)
-                    EXPECT_FALSE(apptest::readBefore(other, f)) << describe(other) << " first";
+        // Each choice the keyboard makes: a check box ticked or unticked with Space, an
+        // option chosen with Space, each other entry of a list.
+        for (QWidget* input : inputsOf(w)) {
+            if (!apptest::isInput(input, w)) continue;
+            if (auto* check = qobject_cast<QCheckBox*>(input)) {
+                const std::vector<QWidget*> before = inputsOf(w);
+                check->setFocus(Qt::TabFocusReason);
+                pressKey(Qt::Key_Space);
+                tabFrom(check, before, "Space pressed");
+                if (check->isVisible() && check->isEnabled()) check->click();
+            } else if (auto* option = qobject_cast<QRadioButton*>(input)) {
+                QAbstractButton* was = apptest::chosenOption(option);
+                if (option->isChecked() || !was) continue;
+                const std::vector<QWidget*> before = inputsOf(w);
+                option->setFocus(Qt::TabFocusReason);
+                pressKey(Qt::Key_Space);
+                tabFrom(option, before, "chosen with Space");
+                if (was->isVisible() && was->isEnabled()) was->click();
+            } else if (auto* list = qobject_cast<QComboBox*>(input)) {
+                const int was = list->currentIndex();
+                for (int i = 0; i < list->count(); ++i) {
+                    if (i == was || !apptest::isInput(list, w)) continue;
+                    const std::vector<QWidget*> before = inputsOf(w);
+                    list->setFocus(Qt::TabFocusReason);
+                    apptest::choose(list, i);
+                    tabFrom(list, before, list->itemText(i).toStdString().c_str());
+                    apptest::choose(list, was);
+                }
             }
-            if (check->isVisible() && check->isEnabled()) check->click();
         }
     });
-    // The ISO15693 window's mask bytes and AUTO LOOP's count.
-    if (GetParam().kind == core::WindowKind::Iso15693) {
+    // The ISO15693 window's mask bytes and AUTO LOOP's count, the console's command boxes.
+    if (GetParam().kind == core::WindowKind::Iso15693 ||
+        GetParam().kind == core::WindowKind::Console) {
         EXPECT_GE(brought, 2);
     }
 }
