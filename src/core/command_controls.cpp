@@ -57,8 +57,12 @@ void CommandControls::EnableCommandControls(bool enabled) {
     if (enabled && heldFocus_) {
         // Unless the run gave the focus somewhere on purpose (a write panel's first row),
         // or the user moved it to another control meanwhile.
-        if (focusHeldForRun() && heldFocus_->isEnabled() && heldFocus_->isVisible())
+        if (focusHeldForRun() && heldFocus_->isEnabled() && heldFocus_->isVisible()) {
             heldFocus_->setFocus(Qt::OtherFocusReason);
+            // The frame may have scrolled away from it meanwhile (to a write panel at its
+            // right edge, now closed): the keys come back where the user sees them.
+            if (ToolWindow* tool = ToolWindow::of(heldFocus_)) tool->bringIntoSight(heldFocus_);
+        }
         heldFocus_ = nullptr;
     }
     if (enabled) runFocus_ = nullptr;

@@ -251,11 +251,37 @@ int shiftInto(int first, int last, int roomFirst, int roomLast, int margin) {
 
 }  // namespace
 
+QScrollArea* ToolWindow::frameArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
+    }
+    return nullptr;
+}
+
+QPoint ToolWindow::frameScroll() const {
+    const QScrollArea* area = frameArea();
+    return area ? QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value())
+                : QPoint();
+}
+
+void ToolWindow::scrollFrameTo(const QPoint& at) {
+    if (QScrollArea* area = frameArea()) {
+        area->horizontalScrollBar()->setValue(at.x());
+        area->verticalScrollBar()->setValue(at.y());
+    }
+}
+
+void ToolWindow::bringIntoSight(QWidget* control) {
+    QScrollArea* area = frameArea();
+    if (!control || !area || !area->widget() || !area->widget()->isAncestorOf(control)) return;
+    const QWidget* view = area->viewport();
+    if (!view->rect().contains(QRect(control->mapTo(view, QPoint(0, 0)), control->size())))
+        showInFrame(control);
+}
+
 void ToolWindow::showInFrame(QWidget* control) {
     if (!control) return;
-    QScrollArea* area = nullptr;
-    for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget())
-        area = qobject_cast<QScrollArea*>(w);
+    QScrollArea* area = frameArea();
     if (!area || !area->widget() || !area->widget()->isAncestorOf(control)) return;
     // Not QScrollArea::ensureWidgetVisible: of a box it brings the caret into sight, not
     // the box, and a box at the frame's right edge stayed cut beyond its first characters.

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
 class QTimer;
 
 #include "core/window_kind.hpp"
@@ -75,6 +76,13 @@ class ToolWindow : public QWidget {
     void focusFirstInput();
     // Scrolls the window's frame, when it scrolls, so that `control` is in sight.
     void showInFrame(QWidget* control);
+    // The same for a control the program gave the keys back to, only when some of it is
+    // out of sight: one that shows whole does not move from under the pointer.
+    void bringIntoSight(QWidget* control);
+    // How far the window is scrolled in its frame, across and down; 0,0 for a window that
+    // does not scroll in one. `scrollFrameTo` scrolls it there.
+    QPoint frameScroll() const;
+    void scrollFrameTo(const QPoint& at);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +95,8 @@ class ToolWindow : public QWidget {
     bool focusNextPrevChild(bool next) override;
 
   private:
+    // The scrolling view that holds the window in its frame, if any.
+    QScrollArea* frameArea() const;
     // The focus has moved to `now`: a control of the window that has it shows it, and a
     // Tab goes on from there.
     void focusMoved(QWidget* now);

@@ -126,12 +126,14 @@ void PageWritePanel::open(int byteCount, const QString& writeCaption, bool write
     write_->setText(writeCaption);
     ShowPageWritePanel(byteCount, writeVisible);
     resetFill();
+    core::ToolWindow* window = core::ToolWindow::of(this);
+    if (window && !isVisible()) scrolledFrom_ = window->frameScroll();
     show();
     raise();
     focusAtFirstCharacter(rows_[0]);
     // Opened by a click or a key on its set-up, it comes into sight whole, as a control a
     // key gives the focus to does: the fill box and the buttons at its right edge too.
-    if (core::ToolWindow* window = core::ToolWindow::of(this)) window->showInFrame(this);
+    if (window) window->showInFrame(this);
 }
 
 void PageWritePanel::dismiss() {
@@ -149,8 +151,14 @@ QString PageWritePanel::data(int byteCount) const {
 void PageWritePanel::resetFill() { fill_->clear(); }
 
 void PageWritePanel::setVisible(bool visible) {
+    const bool closing = !visible && isVisible();
     if (!visible) core::releaseFocusWithin(this);
     QGroupBox::setVisible(visible);
+    // The frame goes back to where the set-up was clicked: the controls the panel pushed
+    // out of sight come back.
+    core::ToolWindow* window = core::ToolWindow::of(this);
+    if (closing && window && scrolledFrom_) window->scrollFrameTo(*scrolledFrom_);
+    if (!visible) scrolledFrom_.reset();
 }
 
 void PageWritePanel::setEntryEnabled(bool enabled) {

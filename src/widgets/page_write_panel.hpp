@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "widgets/memory_view.hpp"
 
@@ -66,7 +68,8 @@ class PageWritePanel : public QGroupBox {
     void setEntryEnabled(bool enabled);
     // Hidden while it holds the keyboard focus (Write or Cancel clicked), the panel gives
     // the focus up instead of letting Qt pass it down the tab chain, which would scroll a
-    // window that scrolls in its frame and leave a box's text shown from its end.
+    // window that scrolls in its frame and leave a box's text shown from its end. Closed,
+    // it scrolls the frame back to where it stood before the panel opened.
     void setVisible(bool visible) override;
     // Leaving the fill box, as the user does (tests call it: focus is not reliable
     // offscreen). Does nothing under FillTrigger::OnChange.
@@ -97,6 +100,8 @@ class PageWritePanel : public QGroupBox {
 
     core::AppContext& ctx_;
     FillTrigger trigger_;
+    // Where the window was scrolled in its frame before the panel opened.
+    std::optional<QPoint> scrolledFrom_;
     std::array<QLineEdit*, kRows> rows_{};
     QLineEdit* fill_ = nullptr;
     QLabel* fillLabel_ = nullptr;

@@ -2,7 +2,9 @@
 // moves the focus off a control that goes off, to the next one in the tab chain, and a
 // window that scrolls inside its frame scrolls to that control: the button and its result
 // jump away from the pointer, and Space then runs the next command. After the run the
-// focus must be back on the clicked button, and nothing must have scrolled.
+// focus must be back on the clicked button, and nothing must have scrolled; a run that
+// closed the write panel under the pointer gives the focus back to the panel's set-up, in
+// sight.
 
 #include <gtest/gtest.h>
 
@@ -91,16 +93,19 @@ class FocusAfterRun : public ::testing::TestWithParam<WindowCase> {
                                          const std::vector<int>& before) {
         QCoreApplication::processEvents();
         if (window->isClosing()) return;
-        EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
         if (b->isVisible()) {
+            EXPECT_EQ(scrollPositions(&main), before) << "a scroll area moved";
             EXPECT_EQ(QApplication::focusWidget(), b) << "the focus is on " << focusName();
             return;
         }
         // The run closed the page-write panel that held the button: the focus is back on
-        // the button that opened the panel, where the user pressed before.
+        // the button that opened the panel, where the user pressed before. The panel under
+        // the pointer is gone: the frame may scroll, so that the button is in sight.
         QAbstractButton* setUp = setUpOf(s);
         ASSERT_NE(setUp, nullptr) << "the button went, and no panel held it";
         EXPECT_EQ(QApplication::focusWidget(), setUp) << "the focus is on " << focusName();
+        EXPECT_TRUE(apptest::inSight(setUp)) << setUp->objectName().toStdString()
+                                             << " has the focus out of sight";
     }
 
     apptest::Program p;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMdiArea>
@@ -68,18 +69,38 @@ TEST(WindowFit, EveryToolWindowFitsOrScrollsInASmallMainWindow) {
         }
         // Each write set-up, on each page, clicked where the user sees it: the page-write
         // panel it opens is in sight whole, its fill box and buttons at the right edge too.
+        // Closed by its Cancel or its Write, the panel under the pointer is gone: the frame
+        // goes back to where it stood, and the control the keys go to is in sight whole.
         auto* panel = w->findChild<widgets::PageWritePanel*>();
         if (!panel) return;
         auto* scroll = qobject_cast<QScrollArea*>(frame->widget());
         setUps += apptest::forEverySetUpOnItsPage(w, [&](QAbstractButton* setUp) {
-            if (scroll) scroll->ensureWidgetVisible(setUp);
-            QCoreApplication::processEvents();
-            setUp->setFocus(Qt::MouseFocusReason);
-            setUp->click();
-            QCoreApplication::processEvents();
-            ASSERT_TRUE(panel->isVisible()) << "the set-up opened no panel";
-            EXPECT_TRUE(apptest::inSight(panel)) << "the panel opened partly out of sight";
-            panel->cancelButton()->click();
+            for (QPushButton* (widgets::PageWritePanel::*closing)() const :
+                 {&widgets::PageWritePanel::cancelButton, &widgets::PageWritePanel::writeButton}) {
+                if (scroll) scroll->ensureWidgetVisible(setUp);
+                QCoreApplication::processEvents();
+                const QPoint scrolled = w->frameScroll();
+                setUp->setFocus(Qt::MouseFocusReason);
+                setUp->click();
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(panel->isVisible()) << "the set-up opened no panel";
+                EXPECT_TRUE(apptest::inSight(panel)) << "the panel opened partly out of sight";
+                QPushButton* button = (panel->*closing)();
+                // The ISO15693 Kill set-up writes nothing: its panel has no Write.
+                if (!button->isVisible()) button = panel->cancelButton();
+                const std::string what = button->objectName().toStdString() + " clicked";
+                button->setFocus(Qt::MouseFocusReason);
+                button->click();
+                QCoreApplication::processEvents();
+                ASSERT_FALSE(panel->isVisible()) << what << " left the panel open";
+                QWidget* keys = QApplication::focusWidget();
+                ASSERT_TRUE(keys && w->isAncestorOf(keys)) << what << ": the keys left the window";
+                EXPECT_TRUE(apptest::inSight(keys))
+                    << what << ": " << apptest::describe(keys) << " has the keys out of sight";
+                // The frame is back where the set-up was clicked: nothing that the panel
+                // pushed out of sight stays cut.
+                EXPECT_EQ(w->frameScroll(), scrolled) << what << " left the frame scrolled";
+            }
         });
     });
     EXPECT_GE(checked, 3);
