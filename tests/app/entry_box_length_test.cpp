@@ -453,7 +453,7 @@ TEST(EntryBoxKeys, EveryEntryBoxRefusesWholeAPasteHoldingACharacterItRefusesType
                 ++masked;
             }
         },
-        apptest::forEveryWriteSetUp);
+        apptest::forEveryActionView);
     // Each set-up shows the fill box and one row at least: the ISO15693 products five to
     // eight set-ups each, the ISO14443-A window two in either mode, the ISO14443-B window
     // one for each memory-tag product.

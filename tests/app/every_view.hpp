@@ -468,6 +468,64 @@ inline int forEveryWriteSetUp(core::ToolWindow* w,
     return shown;
 }
 
+// The reads of a tab strip's page that bring up the read view beside the page (the
+// ISO15693 window's User Mode page hides the view until a read on it), with the boxes of
+// their block range.
+struct PageRead {
+    const char* button;
+    const char* from;
+    const char* to;
+};
+inline constexpr PageRead kPageReads[] = {{"cmdReadUser", "txtUserAddress_0", "txtUserAddress_1"}};
+
+// Each page read the window has, made on its page as the user makes it, of the first two
+// blocks, the read view then shown with their lines; the window's pages as they were again
+// after it. The number of reads shown.
+inline int forEveryPageRead(core::ToolWindow* w, const std::function<void(const QString&)>& show) {
+    int shown = 0;
+    for (const PageRead& r : kPageReads) {
+        auto* read = w->findChild<QAbstractButton*>(QLatin1String(r.button));
+        if (!read) continue;
+        std::vector<std::pair<QTabBar*, int>> pages;
+        QString page;
+        for (QTabBar* tabs : w->findChildren<QTabBar*>()) {
+            pages.emplace_back(tabs, tabs->currentIndex());
+            for (int i = 0; i < tabs->count() && !read->isVisibleTo(w); ++i)
+                tabs->setCurrentIndex(i);
+            page +=
+                QStringLiteral("tab ") + tabs->tabText(tabs->currentIndex()) + QStringLiteral(", ");
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(read->isVisibleTo(w) && read->isEnabled()) << r.button << " cannot be clicked";
+        if (!read->isVisibleTo(w) || !read->isEnabled()) continue;
+        for (const auto& [name, block] : {std::pair{r.from, "0"}, std::pair{r.to, "1"}}) {
+            auto* box = w->findChild<widgets::HexEntryBox*>(QLatin1String(name));
+            EXPECT_NE(box, nullptr) << name;
+            if (!box) continue;
+            box->setText(QLatin1String(block));
+            box->commit();
+        }
+        read->click();
+        QCoreApplication::processEvents();
+        auto* view = w->findChild<QWidget*>(QStringLiteral("lstReadView"));
+        EXPECT_TRUE(view && view->isVisibleTo(w)) << r.button << " brought up no read view";
+        show(page + QStringLiteral("read %1 \"%2\"").arg(read->objectName(), read->text()));
+        ++shown;
+        for (const auto& [tabs, index] : pages) tabs->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+    }
+    return shown;
+}
+
+// The views that an action brings up after the walk's: each write set-up with its panel
+// open, then each page read with its read view. The number of write set-ups.
+inline int forEveryActionView(core::ToolWindow* w,
+                              const std::function<void(const QString&)>& show) {
+    const int setUps = forEveryWriteSetUp(w, show);
+    forEveryPageRead(w, show);
+    return setUps;
+}
+
 // A board the walk lays the windows out for.
 struct Board {
     int dllRevision;

@@ -45,7 +45,7 @@ TEST(FocusedBox, EveryBoxTheProgramFocusesTakesTypingFromItsFirstCharacter) {
             EXPECT_EQ(box->displayText(), typed);
             EXPECT_EQ(ui.beeps(), beeps + 1) << "a key the full box refused was not heard";
         },
-        apptest::forEveryWriteSetUp);
+        apptest::forEveryActionView);
     // Every write set-up of the three tag windows focuses its panel's first row: the
     // ISO15693 products' five to eight, two in either mode of the ISO14443-A window, one
     // for each memory-tag product of the ISO14443-B window.

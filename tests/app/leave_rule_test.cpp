@@ -59,7 +59,7 @@ TEST(LeaveRule, AnotherProgramOrAMenuIsNotLeavingABox) {
             }
         },
         [](core::ToolWindow* w, const std::function<void(const QString&)>& show) {
-            apptest::forEveryWriteSetUp(w, show);
+            apptest::forEveryActionView(w, show);
         });
     // The entry boxes of every window, the page-write panel's fill box and rows among them.
     EXPECT_GT(typedInto, 150);

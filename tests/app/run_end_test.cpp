@@ -5,13 +5,16 @@
 // events, and the run ends: no further call reaches the board. A run that made its next
 // exchange before it let events run would answer the user only at its end, however long
 // its range; one that let events run and went on would send for a window the user has
-// closed, or to a board the program is letting go of. A close asked during any of the
-// first exchanges ends the run as well, at the pass after that exchange.
+// closed, or to a board the program is letting go of. A close, a quit or a Stop asked
+// during any of the first exchanges ends the run as well, at the pass after that
+// exchange. A read that STOP ended leaves its view off and empty, whether it had blocks
+// left to read or not (a TOPAZ read has one exchange).
 //
 // The runs are found by clicking each button that calls the board on a fresh window set
 // up to make several exchanges: each loop on, the block range from the first block to
 // the highest. A button that, left alone so, makes more than its first exchange starts a
-// run of several exchanges.
+// run of several exchanges; one that makes a single exchange and shows a STOP is stopped
+// all the same.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +22,14 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/command_controls.hpp"
 #include "loop_bound.hpp"
@@ -136,6 +141,9 @@ Least leastRuns(core::WindowKind kind) {
             return {10, 7};
         case K::Iso14443B:
             return {2, 2};
+        case K::Iso14443A:
+            // The read, one exchange, stopped after it.
+            return {0, 1};
         case K::TagDetection:
         case K::AutoDetect:
             return {2, 1};
@@ -152,7 +160,18 @@ struct Ending {
     std::optional<StopEnds> stop;  // a Stop: how it ends the run
     int calls = 0;                 // the click's calls to the board
     int handledAt = 0;             // the calls made when the request was handled
+    // The window's read view once the click was over, when the window was left showing it:
+    // whether it took input, and the lines it showed.
+    std::optional<std::pair<bool, int>> readView;
 };
+
+// A read that STOP ended shows nothing of the blocks read before the stop, and its view
+// is off, as after a read that failed: it is no read of the range asked for.
+void expectStoppedReadView(const Ending& e) {
+    if (e.stop != StopEnds::BeforeNextExchange || !e.readView) return;
+    EXPECT_FALSE(e.readView->first) << "the read view took input after the stop";
+    EXPECT_EQ(e.readView->second, 0) << "the read view showed lines after the stop";
+}
 
 class RunEnd : public ::testing::TestWithParam<WindowCase> {
   protected:
@@ -245,6 +264,10 @@ class RunEnd : public ::testing::TestWithParam<WindowCase> {
         b->click();
         // A run that let no events run ends before the request is handled.
         QCoreApplication::processEvents();
+        if (window && !window->isClosing()) {
+            auto* view = window->findChild<QListWidget*>(QStringLiteral("lstReadView"));
+            if (view && view->isVisibleTo(window)) e.readView = {view->isEnabled(), view->count()};
+        }
         afterClick();
         return e;
     }
@@ -258,9 +281,11 @@ TEST_P(RunEnd, ACloseAQuitOrAStopAskedDuringTheFirstExchangeEndsTheRunBeforeTheN
     int stopped = 0;
     for (const SendingButton& s : apptest::sendingButtons(p, GetParam())) {
         const LongExchange first = firstExchange(s);
-        if (callsLeftAlone(s, true, first.calls + 1) <= first.calls) continue;
-        ++runs;
+        // A run of one exchange that shows a STOP is stopped there all the same.
+        const bool several = callsLeftAlone(s, true, first.calls + 1) > first.calls;
+        runs += several ? 1 : 0;
         for (End end : {End::Close, End::Quit, End::Stop}) {
+            if (!several && end != End::Stop) continue;
             SCOPED_TRACE(s.where() + ", " + nameOf(end) + " during the first exchange");
             const Ending e = endDuringCall(s, end);
             if (end == End::Stop && !e.stop) continue;
@@ -270,8 +295,10 @@ TEST_P(RunEnd, ACloseAQuitOrAStopAskedDuringTheFirstExchangeEndsTheRunBeforeTheN
                 stopped += e.stop.has_value();
                 EXPECT_LE(e.calls - e.handledAt, e.stop ? first.afterStop : 0)
                     << "the run called the board after the request";
+                expectStoppedReadView(e);
                 continue;
             }
+            if (!several) continue;
             const int pass = callsLeftAlone(s, false, apptest::kCallsPerClick);
             // A loop box of the window ends nothing of a run that does not repeat by it.
             if (callsLeftAlone(s, true, pass + 1) <= pass) continue;
@@ -297,10 +324,12 @@ const LaterStretch kLaterStretches[] = {
      "a probe's set-up (the select and its register writes) and the probe's first request"},
 };
 
-// Not only the first: a close asked during any of the first exchanges of a run ends it at
-// the pass of events after that exchange, so a run lets events run after each exchange,
-// and sends nothing once its window is closed.
-TEST_P(RunEnd, ACloseAskedDuringAnyOfTheFirstExchangesEndsTheRunRightAfterIt) {
+// Not only the first: a close, the program's quit or the window's Stop asked during any of
+// the first exchanges of a run ends it as during the first, at the pass of events after
+// that exchange. So a run lets events run after each exchange, sends nothing once its
+// window is closed or the program quits, stops a read at each of its blocks, and a loop at
+// each of its passes.
+TEST_P(RunEnd, ACloseAQuitOrAStopAskedDuringAnyOfTheFirstExchangesEndsTheRunRightAfterIt) {
     constexpr int kCallsWalked = 8;
     int walked = 0;
     for (const SendingButton& s : apptest::sendingButtons(p, GetParam())) {
@@ -311,16 +340,37 @@ TEST_P(RunEnd, ACloseAskedDuringAnyOfTheFirstExchangesEndsTheRunRightAfterIt) {
                 stretch = row.calls;
         }
         const int calls = callsLeftAlone(s, true, kCallsWalked + 1);
+        // The calls of one pass, and whether the loops repeat it: found when first needed.
+        std::optional<std::pair<int, bool>> pass;
         for (int call = first.calls + 1; call <= std::min(calls, kCallsWalked); ++call) {
-            SCOPED_TRACE(s.where() + ", window closed during call " + std::to_string(call));
-            const Ending e = endDuringCall(s, End::Close, call);
-            // The board may answer otherwise the second time (a tag set up by the first
-            // run): a run that ended before that call is not judged.
-            if (e.calls < call) continue;
-            EXPECT_LE(e.handledAt, call + stretch - 1)
-                << "the run made " << e.handledAt << " calls before it let events run";
-            EXPECT_EQ(e.calls, e.handledAt) << "the run called the board after the close";
-            ++walked;
+            for (End end : {End::Close, End::Quit, End::Stop}) {
+                SCOPED_TRACE(s.where() + ", " + nameOf(end) + " during call " +
+                             std::to_string(call));
+                const Ending e = endDuringCall(s, end, call);
+                // The board may answer otherwise the second time (a tag set up by the first
+                // run): a run that ended before that call is not judged.
+                if (e.calls < call || (end == End::Stop && !e.stop)) continue;
+                EXPECT_LE(e.handledAt, call + stretch - 1)
+                    << "the run made " << e.handledAt << " calls before it let events run";
+                if (e.stop == StopEnds::AfterPass) {
+                    if (!pass) {
+                        const int one = callsLeftAlone(s, false, apptest::kCallsPerClick);
+                        pass = {one, callsLeftAlone(s, true, one + 1) > one};
+                    }
+                    // A loop box of the window ends nothing of a run that does not repeat
+                    // by it.
+                    if (!pass->second) continue;
+                    // The rest of the pass under way, and no other: fewer calls than a
+                    // whole run of one pass makes.
+                    EXPECT_LT(e.calls - e.handledAt, pass->first)
+                        << "the loop went on past the pass under way";
+                } else {
+                    EXPECT_LE(e.calls - e.handledAt, e.stop ? first.afterStop : 0)
+                        << "the run called the board after the request";
+                    expectStoppedReadView(e);
+                }
+                ++walked;
+            }
         }
     }
     EXPECT_GE(walked, leastRuns(GetParam().kind).runs);

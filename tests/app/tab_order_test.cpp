@@ -224,7 +224,7 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInTheOrderOfItsFileAndBackWithinTheWind
                     EXPECT_EQ(s.box->showsRed(), s.red) << describe(s.box) << " changed colour";
                 }
             },
-            apptest::forEveryWriteSetUp);
+            apptest::forEveryActionView);
         apptest::closeEveryWindow(p);
     }
     kTabOrders.hold(QString::fromStdString(apptest::caseName(GetParam())),
@@ -329,7 +329,7 @@ TEST_P(TabOrder, WhereverTheKeysTakeTheFocusItShowsAndIsInSight) {
                 if (was->isVisible() && was->isEnabled() && !was->isChecked()) was->click();
             }
         },
-        apptest::forEveryWriteSetUp);
+        apptest::forEveryActionView);
 }
 
 // The inputs of the window that are not in `before`.

@@ -1,9 +1,9 @@
 #pragma once
 
 // The walk behind the reviewed files that hold a line per fact of every view: every view of
-// every window (its write set-ups among them) on each of the walk's boards, then the
-// start-up detection window before and after it found the board, each window's lines held
-// against its file, the boards' files merged.
+// every window (its write set-ups and page reads among them) on each of the walk's boards,
+// then the start-up detection window before and after it found the board, each window's
+// lines held against its file, the boards' files merged.
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ inline int holdEveryViewOfEveryWindow(const ReviewedFiles& files, const ViewFile
                 walk.addView(name, w, view, boards.back().second);
             },
             [&setUps](core::ToolWindow* w, const std::function<void(const QString&)>& show) {
-                setUps += forEveryWriteSetUp(w, show);
+                setUps += forEveryActionView(w, show);
             });
         for (auto& [name, boards] : windows) {
             if (boards.back().first != board.dllRevision) continue;

@@ -434,7 +434,7 @@ void checkEveryViewOfEveryWindow(Check check, Enough enough) {
             [&checked, &check](const apptest::WindowCase&, core::ToolWindow* w, const QString&) {
                 checked += check(w, w);
             },
-            apptest::forEveryWriteSetUp);
+            apptest::forEveryActionView);
         enough(checked);
     }
 }

@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "core/protocol_setup.hpp"
 #include "core/reconnect.hpp"
@@ -256,6 +258,69 @@ TEST_F(BoardToolsTest, FailedCallsAreShownButNotDecoded) {
     // The library revision box keeps the last revision read with status 0.
     EXPECT_EQ(text(QStringLiteral("txtGetDLLrevisionAnswer")), QStringLiteral("9.9.9"));
     EXPECT_EQ(text(QStringLiteral("txtDLLrevision")), QStringLiteral("5.1.0"));
+}
+
+namespace {
+
+// What every box and option of the window shows, by name.
+std::map<QString, QString> shownByName(const BoardToolsWindow* w) {
+    std::map<QString, QString> shown;
+    for (const QLineEdit* box : w->findChildren<QLineEdit*>()) {
+        if (!box->objectName().isEmpty()) shown[box->objectName()] = box->text();
+    }
+    for (const QRadioButton* option : w->findChildren<QRadioButton*>())
+        shown[option->objectName()] = option->isChecked() ? QStringLiteral("chosen") : QString();
+    return shown;
+}
+
+}  // namespace
+
+// Whatever a button decoded from a good answer (a revision, an identification, a pin
+// state) goes when the same button's next call fails, for every button: a failed call
+// never stands beside the text of the call before it. Only the library revision keeps
+// the revision read last with status 0.
+TEST_F(BoardToolsTest, AFailedCallLeavesNothingOfTheGoodCallBeforeIt) {
+    const std::map<QString, const char*> kept = {
+        {QStringLiteral("txtDLLrevision"), "the revision read last with status 0"}};
+    const struct {
+        reader::LibraryStatus status;
+        const char* answer;  // nullptr: the good call's own answer
+    } kFailures[] = {{3, nullptr}, {0, "8F00"}};
+    std::set<QString> decoded;
+    for (const ButtonCase& c : kButtons) {
+        for (const auto& failure : kFailures) {
+            SCOPED_TRACE(std::string(c.button) + " then status " + std::to_string(failure.status) +
+                         " " + (failure.answer ? failure.answer : c.shown));
+            tc.ctx->windows().close(core::WindowKind::BoardTools);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            open();
+            const std::map<QString, QString> before = shownByName(w);
+            click(QLatin1String(c.button));
+            const std::map<QString, QString> good = shownByName(w);
+            tc.scripted.queue(c.function, failure.status,
+                              failure.answer ? failure.answer : c.shown);
+            click(QLatin1String(c.button));
+            const std::map<QString, QString> failed = shownByName(w);
+            for (const auto& [name, text] : good) {
+                // The answer box shows what the failed call left in its buffer.
+                if (name == QLatin1String(c.answerBox) || text == before.at(name)) continue;
+                decoded.insert(name);
+                if (kept.count(name)) {
+                    if (failure.status != reader::kStatusOk) {
+                        EXPECT_EQ(failed.at(name), text)
+                            << name.toStdString() << " keeps " << kept.at(name);
+                    }
+                } else {
+                    EXPECT_EQ(failed.at(name), QString())
+                        << name.toStdString() << " still shows \"" << text.toStdString()
+                        << "\" of the good call";
+                }
+            }
+        }
+    }
+    // Every box a button decodes into was met.
+    EXPECT_EQ(decoded,
+              (std::set<QString>{"OptPinState_1", "txtDLLrevision", "txtIDn", "txtMCUrevision"}));
 }
 
 TEST_F(BoardToolsTest, FirmwareRevisionShowsOnlyTheBytesTheAnswerHolds) {

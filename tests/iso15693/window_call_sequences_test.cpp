@@ -1,8 +1,9 @@
 // Every button of the Inventory and User Mode pages that sends to the tag, call by call:
 // every board call a click makes, in order, and the titles of the log entries it writes,
 // when the tag answers, when the board is lost (the reconnect's select is the one the
-// button's command asks for: the fast one only for the fast commands), and when the
-// fast parameters cannot be set.
+// button's command asks for: the fast one only for the fast commands; unplugged, every
+// exchange logs the blanks its buffer was filled with), and when the fast parameters
+// cannot be set.
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -23,7 +24,8 @@ enum class Scenario {
     // The board is lost on the click's first call (the fast select, or the command of a
     // button without one) and found again by the reconnect.
     BoardLost,
-    // Every call finds the board unreachable, the reconnects too.
+    // Every call finds the board unreachable, the reconnects too, and writes nothing in
+    // its buffer, as an unplugged board does.
     BoardUnplugged,
     // Every tag request and every select finds the board unreachable while its USB link
     // answers, so every reconnect goes as far as its own select.
@@ -478,9 +480,9 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
             break;
         case Scenario::BoardUnplugged:
             board.setDefault(ReaderFunction::UsbHandleCheck, reader::kStatusUnreachable);
-            board.setDefault(ReaderFunction::Select, reader::kStatusUnreachable);
-            board.setDefault(ReaderFunction::SendReceive, reader::kStatusUnreachable);
-            board.setDefault(ReaderFunction::KvCmd, reader::kStatusUnreachable);
+            board.setDefaultUntouched(ReaderFunction::Select, reader::kStatusUnreachable);
+            board.setDefaultUntouched(ReaderFunction::SendReceive, reader::kStatusUnreachable);
+            board.setDefaultUntouched(ReaderFunction::KvCmd, reader::kStatusUnreachable);
             break;
         case Scenario::TransceiverUnreachable:
             board.setDefault(ReaderFunction::Select, reader::kStatusUnreachable);
@@ -529,23 +531,36 @@ TEST_P(CallSequenceTest, TheClickMakesExactlyItsCallsAndLogsThemUnderTheirTitles
         return;
     }
     EXPECT_EQ(entriesSince(before, &answers), b.entries);
+    ASSERT_EQ(std::size_t(answers.size()), b.entries.size());
+    // What a call left in a buffer filled with blanks.
+    const QString untouched(256, QLatin1Char(' '));
+    if (scenario == Scenario::BoardUnplugged) {
+        // A board that cannot be reached writes nothing: every exchange logs the blanks
+        // its buffer was filled with, the selects around a fast command as much as the
+        // command itself.
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            EXPECT_EQ(answers[i], untouched)
+                << "the answer logged under " << b.entries[std::size_t(i)];
+        }
+    }
 
     const QString fastBox = text(QStringLiteral("txt_ISO15693_answer_FastProtocol"));
     if (b.fast) {
-        ASSERT_EQ(std::size_t(answers.size()), b.entries.size());
         // The fast select's box and log entry hold what that call left in its own
         // buffer: a failed select left it as filled, and the reconnect's select answer
         // goes nowhere.
-        const QString untouched(256, QLatin1Char(' '));
+        const bool wroteNothing = tagHeard || scenario == Scenario::BoardUnplugged;
         const QString fastAnswer = scenario == Scenario::TagAnswers ? QStringLiteral("0000")
-                                   : tagHeard                       ? untouched
+                                   : wroteNothing                   ? untouched
                                                                     : QString();
         EXPECT_EQ(fastBoxDuringCommand, fastAnswer);
         EXPECT_EQ(answers.first(), fastAnswer);
         // At the end the box holds the normal select's answer, the repeat's when the
         // first found the board unreachable.
         EXPECT_EQ(fastBox, answers.last());
-        EXPECT_EQ(fastBox, tagHeard ? QStringLiteral("0000") : QString());
+        EXPECT_EQ(fastBox, tagHeard                               ? QStringLiteral("0000")
+                           : scenario == Scenario::BoardUnplugged ? untouched
+                                                                  : QString());
     } else {
         EXPECT_EQ(fastBox, fastBoxBefore);
     }

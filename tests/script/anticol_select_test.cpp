@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <string>
 #include <vector>
 
+#include "core/command_controls.hpp"
 #include "core/log_entry.hpp"
 #include "reader/recording_reader.hpp"
 #include "script_fixture.hpp"
@@ -181,4 +186,86 @@ TEST_F(AnticolSelectTest, AnUnreachableBoardThatWroteNothingIsNoAnswerAndEndsThe
                          core::log_entry::titled(tc.clock.now(), "ISO14443-A ANTICOL 1",
                                                  core::kLogSendRecv, "932008", "") +
                          echo);
+}
+
+// The keyword makes several exchanges, and the user may end the run during any of them:
+// a close of the window or the program's quit is handled right after the exchange under
+// way (an ANTICOL's after the SELECT it leads to) and nothing more reaches the board; LOOP ON
+// SCRIPT unticked lets the pass go on whole and starts no other. Every exchange of the keyword is
+// tried, on tags of every UID size, so that every cascade level is met.
+TEST_F(AnticolSelectTest, ACloseAQuitOrAStopDuringAnyExchangeEndsTheRunAsTheWindowSays) {
+    enum class End { Close, Quit, Stop };
+    const auto reopen = [this](const std::string& ini) {
+        tc.ctx->windows().close(core::WindowKind::Script);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open();
+        antenna(ini.c_str());
+    };
+    int tried = 0;
+    for (const char* uid : {"A1B2C3D4", "04A1B2C3D4E5F6", "0102030405060708090A"}) {
+        const std::string ini = "[tag.1]\nkind=iso14443a\nuid=" + std::string(uid) + "\n";
+        // One pass left alone.
+        reopen(ini);
+        run(kScript);
+        const std::size_t pass = recorder.journal().size();
+        const std::size_t exchanged = recorder.callsTo(ReaderFunction::SendReceive).size();
+        ASSERT_GE(exchanged, 3u);
+        for (std::size_t k = 1; k <= exchanged; ++k) {
+            for (const End end : {End::Close, End::Quit, End::Stop}) {
+                SCOPED_TRACE(std::string(uid) + ", exchange " + std::to_string(k) + ", " +
+                             (end == End::Close  ? "window closed"
+                              : end == End::Quit ? "program quitting"
+                                                 : "loop unticked"));
+                reopen(ini);
+                loop(QStringLiteral("0"));
+                QPointer<script::ScriptWindow> window(w);
+                std::size_t calls = 0;
+                std::size_t atExchange = 0;
+                // An ANTICOL and the SELECT built from its answer go as one exchange.
+                std::size_t together = 0;
+                std::size_t handledAt = 0;
+                std::size_t exchanges = 0;
+                QObject requests;
+                const auto ask = [&] {
+                    handledAt = calls;
+                    switch (end) {
+                        case End::Close:
+                            tc.ctx->windows().close(core::WindowKind::Script);
+                            break;
+                        case End::Quit:
+                            core::setShutdownFlags(tc.values());
+                            tc.ctx->setQuitting(true);
+                            break;
+                        case End::Stop:
+                            if (window) window->findChild<QCheckBox*>("chkLoopOnScript")->click();
+                            break;
+                    }
+                };
+                watched.before = [&](ReaderFunction, std::string_view) { ++calls; };
+                watched.watch = [&](ReaderFunction f, std::string_view request) {
+                    countStep();
+                    if (f != ReaderFunction::SendReceive || ++exchanges != k) return;
+                    atExchange = calls;
+                    together = request.substr(2, 2) == "20" ? 1 : 0;
+                    QMetaObject::invokeMethod(&requests, ask, Qt::QueuedConnection);
+                };
+                run(kScript);
+                watched.before = nullptr;
+                watched.watch = [this](ReaderFunction, std::string_view) { countStep(); };
+                tc.ctx->setQuitting(false);
+                ASSERT_GT(atExchange, 0u);
+                if (end == End::Stop) {
+                    EXPECT_EQ(calls, pass) << "the run did not end with the pass under way";
+                } else {
+                    EXPECT_EQ(handledAt, atExchange + together)
+                        << "the run made " << handledAt - atExchange
+                        << " more calls before it let events run";
+                    EXPECT_EQ(calls, handledAt) << "the run called the board after the end";
+                }
+                ++tried;
+            }
+        }
+    }
+    // The three exchanges of a single-size UID, five of a double, seven of a triple.
+    EXPECT_EQ(tried, 3 * (3 + 5 + 7));
 }

@@ -20,6 +20,10 @@ void ScriptedReader::setDefault(ReaderFunction f, LibraryStatus status, std::str
     defaults_[f] = {status, std::move(answer), false};
 }
 
+void ScriptedReader::setDefaultUntouched(ReaderFunction f, LibraryStatus status) {
+    defaults_[f] = {status, {}, true};
+}
+
 void ScriptedReader::setHealthyDefaults() {
     setDefault(ReaderFunction::UsbConnect, 0);
     setDefault(ReaderFunction::UsbHandleCheck, 0);

@@ -29,6 +29,8 @@ class ScriptedReader : public reader::DispatchingReader {
     void queueUntouched(reader::ReaderFunction f, reader::LibraryStatus status);
     void setDefault(reader::ReaderFunction f, reader::LibraryStatus status,
                     std::string answer = {});
+    // A default that writes nothing, as a board that cannot be reached.
+    void setDefaultUntouched(reader::ReaderFunction f, reader::LibraryStatus status);
     // Defaults that make every function succeed like a healthy board.
     void setHealthyDefaults();
 
