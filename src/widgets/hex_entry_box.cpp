@@ -410,12 +410,18 @@ void HexEntryBox::focusOutEvent(QFocusEvent* event) {
 }
 
 void HexEntryBox::setRed(bool red) {
+    // The colour of the text while the box is on. Off, the box draws as the style draws
+    // every box that is off, whatever its text: a box switched off in the colours of one
+    // that is on takes clicks that do nothing.
     QPalette p = palette();
-    p.setColor(QPalette::Text, red ? kRed : normalText_);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::Text, red ? kRed : normalText_);
     setPalette(p);
 }
 
-bool HexEntryBox::showsRed() const { return palette().color(QPalette::Text) == kRed; }
+bool HexEntryBox::showsRed() const {
+    return palette().color(QPalette::Active, QPalette::Text) == kRed;
+}
 
 void HexEntryBox::colourUpdate(bool red) {
     setRed(red);

@@ -80,7 +80,7 @@ class HexEntryBox : public QLineEdit {
     bool commit();
     // The text is of the box's kind (after the last commit or edit).
     bool holdsValidText() const { return !badText_; }
-    // Red text: an odd raw frame, a bad UID, or text of the wrong kind.
+    // Red text while the box is on: an odd raw frame, a bad UID, or text of the wrong kind.
     bool showsRed() const;
 
     // The raw-frame box's Send button, enabled by every colour update.
