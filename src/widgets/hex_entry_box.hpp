@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QFocusEvent;
+
 namespace core {
 class AppContext;
 class Ui;
@@ -46,6 +48,14 @@ void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui, KeyFilter keys = nul
 // after the text the box was last given, where a masked box, which types over its places
 // from the caret on, takes no further key.
 void focusAtFirstCharacter(QLineEdit* box);
+
+// Whether `event`, the focus going from `box`, is the user leaving the box, which runs its
+// leave rule. Switching to another program or opening a menu is not. Nor is a click where no
+// control takes the focus (a caption, a control that is off, the window between its
+// controls): the box's window holds the focus for that moment and gives it straight back
+// (`core::ToolWindow::focusInEvent`), and the next key goes on into the box as the user left
+// it, not into a text the rule rewrote, nor after a message about half a byte.
+bool leavesBox(QWidget* box, const QFocusEvent& event);
 
 // An entry box for bytes typed as hex text. Its kind decides which keys it takes and
 // how its text is rewritten when the user leaves it. Text that arrives without the key
