@@ -56,10 +56,12 @@ TagInfoFrame::TagInfoFrame(core::AppContext& ctx, QWidget* parent)
 
 void TagInfoFrame::reset() {
     for (QCheckBox* c : chk_Select_Address_flag) c->setChecked(false);
-    // The opening text shows in the button-text colour, not as a refused entry.
+    // The opening text shows in the button-text colour, not as a refused entry; off, the box
+    // draws as every box that is off.
     txtTransponderUID->setOpeningText(kUidDesignText);
     QPalette p = txtTransponderUID->palette();
-    p.setColor(QPalette::Text, palette().color(QPalette::ButtonText));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::Text, palette().color(group, QPalette::ButtonText));
     txtTransponderUID->setPalette(p);
     lblWriteTime->clear();
     lblLoopCount->clear();

@@ -1,6 +1,7 @@
 #include "widgets/hex_entry_box.hpp"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -15,6 +16,8 @@
 #include <algorithm>
 
 #include "core/app_context.hpp"
+#include "core/reading_order.hpp"
+#include "core/tool_window.hpp"
 #include "core/ui.hpp"
 #include "transceiver/hex_text.hpp"
 
@@ -319,6 +322,17 @@ void focusAtFirstCharacter(QLineEdit* box) {
     box->setCursorPosition(0);
 }
 
+bool leavesBox(QWidget* box, const QFocusEvent& event) {
+    const Qt::FocusReason reason = event.reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    if (reason != Qt::MouseFocusReason) return true;
+    // Qt makes the window the focus widget before it tells the box; the window gives the
+    // focus back to the control that had it when that one is still a tab stop.
+    core::ToolWindow* window = core::ToolWindow::of(box);
+    return !window || QApplication::focusWidget() != window ||
+           !core::isTabStop(core::controlOf(box, window), window);
+}
+
 HexEntryBox::HexEntryBox(core::AppContext& ctx, Kind kind, QWidget* parent)
     : QLineEdit(parent), ctx_(ctx), kind_(kind) {
     setMaxLength(defaultMaxLength(kind));
@@ -402,20 +416,23 @@ void HexEntryBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void HexEntryBox::focusOutEvent(QFocusEvent* event) {
-    // Switching to another program, or opening a menu, is not leaving the box.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
-        commit();
-    }
+    if (leavesBox(this, *event)) commit();
     QLineEdit::focusOutEvent(event);
 }
 
 void HexEntryBox::setRed(bool red) {
+    // The colour of the text while the box is on. Off, the box draws as the style draws
+    // every box that is off, whatever its text: a box switched off in the colours of one
+    // that is on takes clicks that do nothing.
     QPalette p = palette();
-    p.setColor(QPalette::Text, red ? kRed : normalText_);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::Text, red ? kRed : normalText_);
     setPalette(p);
 }
 
-bool HexEntryBox::showsRed() const { return palette().color(QPalette::Text) == kRed; }
+bool HexEntryBox::showsRed() const {
+    return palette().color(QPalette::Active, QPalette::Text) == kRed;
+}
 
 void HexEntryBox::colourUpdate(bool red) {
     setRed(red);

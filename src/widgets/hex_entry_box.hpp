@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QFocusEvent;
+
 namespace core {
 class AppContext;
 class Ui;
@@ -47,6 +49,14 @@ void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui, KeyFilter keys = nul
 // from the caret on, takes no further key.
 void focusAtFirstCharacter(QLineEdit* box);
 
+// Whether `event`, the focus going from `box`, is the user leaving the box, which runs its
+// leave rule. Switching to another program or opening a menu is not. Nor is a click where no
+// control takes the focus (a caption, a control that is off, the window between its
+// controls): the box's window holds the focus for that moment and gives it straight back
+// (`core::ToolWindow::focusInEvent`), and the next key goes on into the box as the user left
+// it, not into a text the rule rewrote, nor after a message about half a byte.
+bool leavesBox(QWidget* box, const QFocusEvent& event);
+
 // An entry box for bytes typed as hex text. Its kind decides which keys it takes and
 // how its text is rewritten when the user leaves it. Text that arrives without the key
 // filter (a window's own writes) and is not of the box's kind shows red and is not used;
@@ -80,7 +90,7 @@ class HexEntryBox : public QLineEdit {
     bool commit();
     // The text is of the box's kind (after the last commit or edit).
     bool holdsValidText() const { return !badText_; }
-    // Red text: an odd raw frame, a bad UID, or text of the wrong kind.
+    // Red text while the box is on: an odd raw frame, a bad UID, or text of the wrong kind.
     bool showsRed() const;
 
     // The raw-frame box's Send button, enabled by every colour update.

@@ -192,12 +192,9 @@ bool PageWritePanel::eventFilter(QObject* watched, QEvent* event) {
         fill_->displayText() == kEmptyFill && !fill_->hasSelectedText()) {
         fill_->setCursorPosition(0);
     }
-    if (watched == fill_ && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Switching to another program, or opening a menu, is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            fillBoxLeft();
-        }
+    if (watched == fill_ && event->type() == QEvent::FocusOut &&
+        leavesBox(fill_, *static_cast<QFocusEvent*>(event))) {
+        fillBoxLeft();
     }
     return QGroupBox::eventFilter(watched, event);
 }

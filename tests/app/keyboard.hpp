@@ -48,11 +48,11 @@ inline const QObject* optionGroup(const QWidget* w) {
     return option->autoExclusive() ? option->parentWidget() : nullptr;
 }
 
-// An input the user reaches with Tab: shown, on, taking the focus from Tab, and not a part
-// of a control that takes the focus itself. Of a group of options, Qt gives the Tab focus
-// to the one that last had the focus only; each of them is an input of the group.
-inline bool isInput(const QWidget* w, const QWidget* window) {
-    if (w->isWindow() || !w->isVisibleTo(window) || !w->isEnabled()) return false;
+// A control the user works with, on or off: shown, taking the focus from Tab, and not a
+// part of a control that takes the focus itself. Of a group of options, Qt gives the Tab
+// focus to the one that last had the focus only; each of them is a control of the group.
+inline bool isInputControl(const QWidget* w, const QWidget* window) {
+    if (w->isWindow() || !w->isVisibleTo(window)) return false;
     if (optionGroup(w) ? w->focusPolicy() == Qt::NoFocus
                        : (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
         return false;
@@ -60,6 +60,11 @@ inline bool isInput(const QWidget* w, const QWidget* window) {
         if (p->focusPolicy() != Qt::NoFocus) return false;
     }
     return true;
+}
+
+// An input the user reaches with Tab: such a control that is on.
+inline bool isInput(const QWidget* w, const QWidget* window) {
+    return w->isEnabled() && isInputControl(w, window);
 }
 
 inline std::vector<QWidget*> inputsOf(const QWidget* window) {
