@@ -124,11 +124,15 @@ void ToolWindow::focusMoved(QWidget* now) {
 void ToolWindow::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (event->reason() != Qt::MouseFocusReason) return;
-    if (lastFocused_ && isTabStop(lastFocused_, this)) {
+    if (givesFocusBackTo(lastFocused_)) {
         lastFocused_->setFocus(Qt::OtherFocusReason);
     } else if (QWidget* first = stopAfter(nullptr, true)) {
         first->setFocus(Qt::OtherFocusReason);
     }
+}
+
+bool ToolWindow::givesFocusBackTo(const QWidget* control) const {
+    return control && isTabStop(control, this);
 }
 
 void ToolWindow::focusFirstInput() {

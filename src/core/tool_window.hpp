@@ -67,6 +67,11 @@ class ToolWindow : public QWidget {
     // The window, or nothing, holds the focus that one of its controls gave up.
     bool focusParked() const;
 
+    // Whether a click where no control takes the focus (a caption, a control that is off,
+    // the window between its controls), which gives the window the focus for a moment,
+    // gives it straight back to `control`, the control of the window that had it.
+    bool givesFocusBackTo(const QWidget* control) const;
+
     // The tool window that `w` stands in; nullptr when it stands in none.
     static ToolWindow* of(QWidget* w);
 

@@ -326,11 +326,10 @@ bool leavesBox(QWidget* box, const QFocusEvent& event) {
     const Qt::FocusReason reason = event.reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
     if (reason != Qt::MouseFocusReason) return true;
-    // Qt makes the window the focus widget before it tells the box; the window gives the
-    // focus back to the control that had it when that one is still a tab stop.
+    // Qt makes the window the focus widget before it tells the box.
     core::ToolWindow* window = core::ToolWindow::of(box);
     return !window || QApplication::focusWidget() != window ||
-           !core::isTabStop(core::controlOf(box, window), window);
+           !window->givesFocusBackTo(core::controlOf(box, window));
 }
 
 HexEntryBox::HexEntryBox(core::AppContext& ctx, Kind kind, QWidget* parent)
