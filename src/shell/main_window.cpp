@@ -204,6 +204,9 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
 MainWindow::~MainWindow() {
     ctx_.windows().setHost({});
     ctx_.setStatusBar(nullptr);
+    // The area outlives this part of the main window: what it does while it goes (a frame
+    // made active as the others hide) must not reach it.
+    disconnect(area_, nullptr, this, nullptr);
 }
 
 void MainWindow::buildMenus() {

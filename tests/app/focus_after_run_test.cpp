@@ -104,8 +104,8 @@ class FocusAfterRun : public ::testing::TestWithParam<WindowCase> {
         QAbstractButton* setUp = setUpOf(s);
         ASSERT_NE(setUp, nullptr) << "the button went, and no panel held it";
         EXPECT_EQ(QApplication::focusWidget(), setUp) << "the focus is on " << focusName();
-        EXPECT_TRUE(apptest::inSight(setUp)) << setUp->objectName().toStdString()
-                                             << " has the focus out of sight";
+        EXPECT_TRUE(apptest::inSight(setUp))
+            << setUp->objectName().toStdString() << " has the focus out of sight";
     }
 
     apptest::Program p;
