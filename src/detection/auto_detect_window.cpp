@@ -211,7 +211,15 @@ void AutoDetectWindow::cmd_Auto_Detection_Process_Click() {
 }
 
 void AutoDetectWindow::probeButtonClicked(ProbeButton which) {
-    detection::probeButtonClicked(*this, *results_, kAutoDetectPolicy, which);
+    core::RunScope run(*this, core::RunScope::Start::Exclusive);
+    if (!run.started()) return;
+    {
+        // Off as for a run, so that they show they cannot start: another probe inside this
+        // one's events would change the protocol between its set-up and its poll.
+        const core::CommandLock lock(run, controls_);
+        Probes(run, *results_, kAutoDetectPolicy).byHand(which);
+    }
+    if (!run.mustEnd()) protocolBoxClicked();
 }
 
 }  // namespace detection
