@@ -186,8 +186,8 @@ TagAnswer Iso14443bWindow::exchange(const std::string& request, const QString& t
 // ---- REQB, WUPB, ATTRIB -----------------------------------------------------------------
 
 void Iso14443bWindow::reqbClicked(bool wakeUp) {
-    // Clicked in another run's pause (a loop of its own or the anticollision's), it makes
-    // one pass there: a second loop would hold the first until it ended.
+    // Clicked in another run's pause (a pass of its own loop), it makes one pass there: a
+    // second loop would hold the first until it ended.
     const bool inAnotherRun = runDepth() > 0;
     core::RunScope run(*this);
     if (!run.started()) return;
