@@ -45,9 +45,10 @@ std::vector<std::optional<QString>> shownLines(const ExplainLines& lines) {
 
 }  // namespace
 
-// While a console exchange pauses, the user's input reaches only the Send buttons (a
-// second Send runs to its end inside the pause); a click on anything else in the
-// console would change the boxes that the paused exchange is about to read and show.
+// While a console exchange pauses, the user's input reaches only the Send buttons and the
+// board-call buttons (a second Send or a board call runs to its end inside the pause,
+// before the paused exchange calls the board); a click on anything else in the console
+// would change the boxes that the paused exchange is about to read and show.
 class ConsoleWindow::PauseInputFilter : public QObject {
   public:
     PauseInputFilter(ConsoleWindow& window, bool allowSends)
@@ -72,9 +73,11 @@ class ConsoleWindow::PauseInputFilter : public QObject {
         }
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || (w != &window_ && !window_.isAncestorOf(w))) return false;
-        const bool isSend = w == window_.generic_->row().sendButton() ||
-                            w == window_.protocol_->row().sendButton() ||
-                            w == window_.idle_->row().sendButton();
+        bool isSend = w == window_.generic_->row().sendButton() ||
+                      w == window_.protocol_->row().sendButton() ||
+                      w == window_.idle_->row().sendButton();
+        for (const IdlePanel::BoardButton& button : window_.idle_->boardButtons())
+            isSend |= w == button.controls.button;
         return !(allowSends_ && isSend && window_.pauseDepth_ < kMaxNestedSends);
     }
 
@@ -257,8 +260,9 @@ void ConsoleWindow::sendIdle() {
 }
 
 void ConsoleWindow::boardCallClicked(const core::BoardCall& call, QLineEdit* answerBox) {
-    // Inside a Send's pause a board call would interleave with the paused exchange.
-    if (pauseDepth_ > 0) return;
+    // Clicked in a Send's pause it runs there to its end, before the Send calls the board,
+    // unless the pauses are already nested as deep as a Send may go.
+    if (pauseDepth_ >= kMaxNestedSends) return;
     core::RunScope run(*this);
     if (!run.started()) return;
     const core::BoardCallResult result =

@@ -29,9 +29,9 @@ class ProtocolSelectPanel;
 
 inline constexpr char kConsoleCaption[] = "   TQ73RN user interface";
 
-// A Send clicked during another Send's pause runs inside that pause, and so on: a user
-// clicking fast would nest Sends until the stack ran out. A click during the pause of
-// the Send this deep is dropped, as clicks on the other controls are.
+// A Send or a board call clicked during a Send's pause runs inside that pause, and so on:
+// a user clicking fast would nest them until the stack ran out. A click during the pause
+// of the Send this deep is dropped, as clicks on the other controls are.
 inline constexpr int kMaxNestedSends = 8;
 
 // The transceiver command console: composes any transceiver command byte by byte in one

@@ -160,7 +160,9 @@ void AutoDetectWindow::cmd_Auto_Detection_Process_Click() {
     core::ProgramValues& values = ctx().values;
     {
         core::CommandLock lock(run, controls_, cmdStopLoop_);
+        // "No Detected Tag" never stands beside the tags of the run before.
         results_->startRun();
+        results_->clearCaption();
 
         std::array<bool, kProtocolCount> ticked{};
         bool any = false;
@@ -171,7 +173,6 @@ void AutoDetectWindow::cmd_Auto_Detection_Process_Click() {
         if (any) {
             if (runStartEcho(run, *results_, log_)) return;
             // Once per run: the REQB and FeliCa boxes keep what they show.
-            results_->clearCaption();
             cutSlots(*results_);
             results_->setResult(ResultBox::Iso15693, {});
             results_->setResult(ResultBox::Iso14443A, {});
@@ -180,7 +181,8 @@ void AutoDetectWindow::cmd_Auto_Detection_Process_Click() {
             Probes probes(run, *results_, kAutoDetectPolicy);
             // A stop requested before the run still lets it make one pass.
             do {
-                results_->clearCaption();
+                // The caption of the pass before stays while its verdict does: until this
+                // pass's first hit replaces it, or its end finds none.
                 loop.startPass();
                 probes.RfOff();
                 if (run.mustEnd()) return;
@@ -190,6 +192,7 @@ void AutoDetectWindow::cmd_Auto_Detection_Process_Click() {
                     const int count = probes.probe(p, true, true);
                     if (run.mustEnd()) return;
                     if (isHit(p, count)) {
+                        if (!loop.found()) results_->clearCaption();
                         results_->appendCaption(hitText(p, count));
                         results_->showVerdict(true);
                     }
@@ -208,7 +211,15 @@ void AutoDetectWindow::cmd_Auto_Detection_Process_Click() {
 }
 
 void AutoDetectWindow::probeButtonClicked(ProbeButton which) {
-    detection::probeButtonClicked(*this, *results_, kAutoDetectPolicy, which);
+    core::RunScope run(*this, core::RunScope::Start::Exclusive);
+    if (!run.started()) return;
+    {
+        // Off as for a run, so that they show they cannot start: another probe inside this
+        // one's events would change the protocol between its set-up and its poll.
+        const core::CommandLock lock(run, controls_);
+        Probes(run, *results_, kAutoDetectPolicy).byHand(which);
+    }
+    if (!run.mustEnd()) protocolBoxClicked();
 }
 
 }  // namespace detection

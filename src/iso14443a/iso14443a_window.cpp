@@ -101,7 +101,8 @@ constexpr const char* kStepNames[7] = {"REQ A",    "ANTICOL 1", "SELECT 1", "ANT
 Iso14443aWindow::Iso14443aWindow(core::AppContext& ctx, QWidget* parent)
     : core::ToolWindow(ctx, core::WindowKind::Iso14443A, parent),
       log_(ctx),
-      controls_(ctx.values, core::CommandControls::StopFlag::Clears) {
+      controls_(ctx.values, core::CommandControls::StopFlag::Clears),
+      processControls_(ctx.values, core::CommandControls::StopFlag::LeavesAlone) {
     setObjectName(QStringLiteral("frmTQ73RN_ISO14443A_UI"));
     setWindowTitle(QString::fromLatin1(kIso14443aCaption));
     QFont f = font();
@@ -159,6 +160,7 @@ void Iso14443aWindow::build() {
                              kRightColumn, 60, kRightWidth, 3060);
     connect(anticollision_->processButton(), &QPushButton::clicked, this,
             [this] { anticollisionProcessClicked(); });
+    processControls_.setControls({anticollision_->processButton()});
 
     memory_ = new MemoryPanel(ctx(), b, this);
     memory_->setObjectName(QStringLiteral("memoryArea"));
@@ -459,16 +461,11 @@ void Iso14443aWindow::topazRidClicked() {
 // ---- The anticollision process ----------------------------------------------------
 
 void Iso14443aWindow::anticollisionProcessClicked() {
-    // A click during the process's own pauses would start a second process over the
-    // rows and the UID the first one is still writing.
-    if (processRunning_) return;
     core::RunScope run(*this);
     if (!run.started()) return;
-    processRunning_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{processRunning_};
+    // Off while it runs: a click in the process's own pauses would start a second process
+    // over the rows and the UID the first one is still writing.
+    const core::CommandLock lock(run, processControls_);
 
     const BoardSetup setup = modeSetup();
     auto step = [&](int row, std::string_view flag, const std::string& request,

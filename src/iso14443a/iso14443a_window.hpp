@@ -113,7 +113,8 @@ class Iso14443aWindow : public core::ToolWindow {
 
     widgets::LogPane log_;
     core::CommandControls controls_;
-    bool processRunning_ = false;
+    // The anticollision process's own button, off while the process runs.
+    core::CommandControls processControls_;
 
     QLabel* title_ = nullptr;
     QPushButton* reqa_ = nullptr;

@@ -186,11 +186,11 @@ TagAnswer Iso14443bWindow::exchange(const std::string& request, const QString& t
 // ---- REQB, WUPB, ATTRIB -----------------------------------------------------------------
 
 void Iso14443bWindow::reqbClicked(bool wakeUp) {
-    // A click during a pass's pause would start a second run of passes inside the first.
-    if (pollingRuns_) return;
+    // Clicked in another run's pause (a pass of its own loop), it makes one pass there: a
+    // second loop would hold the first until it ended.
+    const bool inAnotherRun = runDepth() > 0;
     core::RunScope run(*this);
     if (!run.started()) return;
-    const RunFlag running(pollingRuns_);
     commitFocusedBox(this);
     do {
         if (!wakeUp) {
@@ -209,6 +209,8 @@ void Iso14443bWindow::reqbClicked(bool wakeUp) {
             const std::string pupi = transceiver::atqbPupi(latin1(a.text));
             if (!wakeUp && !pupi.empty()) reqb_->setPupi(qs(pupi));
         }
+        // The run it was clicked in goes on with its own pause.
+        if (inAnotherRun) return;
         if (run.pumpEnds(kPassPausePasses)) return;
     } while (ctx().values.ReqBLoopEnabled);
 }
@@ -286,14 +288,16 @@ void Iso14443bWindow::sendFrameClicked() {
 // ---- Memory-tag anticollision -------------------------------------------------------------
 
 void Iso14443bWindow::anticollisionClicked() {
-    if (anticollisionRuns_) return;
+    // Clicked in another run's pause (a loop of its own, a block read or write), it makes
+    // one pass there and lets that run go on.
+    const bool inAnotherRun = runDepth() > 0;
     core::RunScope run(*this);
     if (!run.started()) return;
-    const RunFlag running(anticollisionRuns_);
     commitFocusedBox(this);
     anticollision_->resetGrid();
     do {
         if (!anticollisionPass(run)) return;
+        if (inAnotherRun) return;
         if (run.pumpEnds(kPassPausePasses)) return;
     } while (ctx().values.AnticollisionLoopEnabled);
 }

@@ -82,8 +82,6 @@ class Iso14443bWindow : public core::ToolWindow {
     widgets::LogPane log_;
     core::CommandControls commands_;
     bool generic_ = false;
-    bool pollingRuns_ = false;
-    bool anticollisionRuns_ = false;
 
     QLabel* title_ = nullptr;
     ReqbPanel* reqb_ = nullptr;

@@ -105,11 +105,11 @@ void Iso18092Window::showLabels(const QString& answer, const QString& manufId,
 }
 
 void Iso18092Window::reqcClicked() {
-    // A click during a pass's pause would start a second run of passes inside the first.
-    if (reqcRuns_) return;
+    // Clicked in a pause of its own loop, it makes one pass there: a second loop would
+    // hold the first until it ended.
+    const bool inAnotherRun = runDepth() > 0;
     core::RunScope run(*this);
     if (!run.started()) return;
-    const RunFlag running(reqcRuns_);
     const TagExchangeTarget target = exchangeTarget();
     do {
         const ReqcLabels bare = reqcPrefixes();
@@ -120,6 +120,8 @@ void Iso18092Window::reqcClicked() {
             const ReqcLabels l = reqcLabels(a.text);
             showLabels(l.answer, l.manufId, l.manufParameter);
         }
+        // The run it was clicked in goes on with its own pause.
+        if (inAnotherRun) return;
         if (run.pumpEnds(kReqcPausePasses)) return;
     } while (ctx().values.ReqCLoopEnabled);
 }

@@ -37,7 +37,6 @@ class Iso18092Window : public core::ToolWindow {
     void showLabels(const QString& answer, const QString& manufId, const QString& manufParameter);
 
     widgets::LogPane log_;
-    bool reqcRuns_ = false;
 
     QLabel* answer_ = nullptr;
     QLabel* manufId_ = nullptr;

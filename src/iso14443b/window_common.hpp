@@ -49,17 +49,4 @@ void commitFocusedBox(const QWidget* window);
 [[nodiscard]] bool runLoadExchanges(core::RunScope& run, core::BoardSetup setup, core::LogSink& log,
                                     AnyFrameRow& row);
 
-// Marks a run of one kind as under way for the life of its handler, so that a click on
-// its button during one of its pauses does not start a second run inside it.
-class RunFlag {
-  public:
-    explicit RunFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~RunFlag() { flag_ = false; }
-    RunFlag(const RunFlag&) = delete;
-    RunFlag& operator=(const RunFlag&) = delete;
-
-  private:
-    bool& flag_;
-};
-
 }  // namespace iso14443b

@@ -74,11 +74,14 @@ QWidget* Iso15693Window::inventoryLoopBox() const {
 }
 
 void Iso15693Window::cmdInventory_Click() {
+    // Clicked while another run lets events run (the last pump of a command that leaves
+    // the controls on), it makes one pass: a loop of its own would hold that run.
+    const bool looping = state_.InventoryLoopEnabled && runDepth() == 0;
     core::RunScope run(*this, core::RunScope::Start::Exclusive);
     if (!run.started()) return;
     commitFocusedBox();
     if (inventoryBoxRefused()) return;
-    core::CommandLock lock(run, controls_, nullptr, inventoryLoopBox());
+    core::CommandLock lock(run, controls_, nullptr, looping ? inventory_->chkLoop : nullptr);
     inventory_->showTags(kInventoryCaption, {});
     // The request is built once: the boxes are disabled while the loop repeats it.
     const std::string request = inventory(inventoryOptions(), inventory_->parameters());
@@ -88,25 +91,24 @@ void Iso15693Window::cmdInventory_Click() {
         if (x.abandoned) return;
         showSingleTag(kInventoryCaption, x);
         if (run.pumpEnds()) return;
-    } while (state_.InventoryLoopEnabled);
+    } while (looping && state_.InventoryLoopEnabled);
 }
 
 void Iso15693Window::cmdAntiCollisionIso15693_Click() {
-    // A click while a pass runs is not a second anticollision inside the first.
-    if (anticollisionActive_) return;
-    // Clicked during an INVENTORY loop it runs inside that loop, under the same loop flag,
-    // and leaves the controls to the loop.
-    const bool nested = exclusiveRunActive();
+    // Clicked while another run lets events run (an INVENTORY loop, the last pump of a
+    // command that leaves the controls on), it makes one pass there and leaves the
+    // controls to that run: a loop of its own would hold the other run until it ended.
+    const bool nested = runDepth() > 0;
     core::RunScope run(*this,
                        nested ? core::RunScope::Start::Shared : core::RunScope::Start::Exclusive);
     if (!run.started()) return;
-    anticollisionActive_ = true;
-    struct Active {
-        bool& flag;
-        ~Active() { flag = false; }
-    } active{anticollisionActive_};
     std::optional<core::CommandLock> lock;
-    if (!nested) lock.emplace(run, controls_, nullptr, inventoryLoopBox());
+    std::optional<core::CommandLock> ownLock;
+    if (!nested) {
+        lock.emplace(run, controls_);
+        // Its own button last, so that the focus it gives up comes back to it.
+        ownLock.emplace(run, anticollisionControls_, nullptr, inventoryLoopBox());
+    }
 
     inventory_->showTags(kInventoryCaption, {});
     const std::string request = transceiver::iso15693AnticollisionRequest(
@@ -125,6 +127,7 @@ void Iso15693Window::cmdAntiCollisionIso15693_Click() {
         } else {
             inventory_->showTags(kInventoryCaption, lines);
         }
+        if (nested) return;
         if (run.pumpEnds()) return;
     } while (state_.InventoryLoopEnabled);
 }
@@ -235,12 +238,14 @@ void Iso15693Window::showShortResult(const Exchange& x) {
 }
 
 void Iso15693Window::runStateCommand(StateCommand command) {
+    core::ProgramValues& v = ctx().values;
+    // Clicked while another run lets events run, it makes one pass, as without AUTO LOOP:
+    // a loop of its own would hold that run.
+    const bool looping = v.AutoLoopEnabled && runDepth() == 0;
     core::RunScope run(*this, core::RunScope::Start::Exclusive);
     if (!run.started()) return;
-    core::ProgramValues& v = ctx().values;
-    tagInfo_->lblLoopCount->setText(v.AutoLoopEnabled ? QStringLiteral("1") : QString());
-    core::CommandLock lock(run, controls_, nullptr,
-                           v.AutoLoopEnabled ? inventory_->chkUserLoop : nullptr);
+    tagInfo_->lblLoopCount->setText(looping ? QStringLiteral("1") : QString());
+    core::CommandLock lock(run, controls_, nullptr, looping ? inventory_->chkUserLoop : nullptr);
     core::BusyPointer busy(ctx().ui());
     const core::CountedLoopControls loop{inventory_->chkUserLoop, inventory_->txtLOOPnumber,
                                          inventory_->lblLOOPnumber, tagInfo_->lblLoopCount};
@@ -260,9 +265,9 @@ void Iso15693Window::runStateCommand(StateCommand command) {
         }
         showShortResult(x);
         if (run.pumpEnds()) return;
-        core::advanceCountedLoop(loop, v.AutoLoopEnabled);
+        if (looping) core::advanceCountedLoop(loop, v.AutoLoopEnabled);
         if (run.pumpEnds()) return;
-    } while (v.AutoLoopEnabled);
+    } while (looping && v.AutoLoopEnabled);
 }
 
 // ---- System information and the raw frame -----------------------------------------------

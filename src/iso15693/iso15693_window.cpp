@@ -105,7 +105,8 @@ Iso15693Window::Iso15693Window(core::AppContext& ctx, QWidget* parent)
     : core::ToolWindow(ctx, core::WindowKind::Iso15693, parent),
       log_(ctx),
       link_(ctx, log_),
-      controls_(ctx.values, core::CommandControls::StopFlag::Clears) {
+      controls_(ctx.values, core::CommandControls::StopFlag::Clears),
+      anticollisionControls_(ctx.values, core::CommandControls::StopFlag::LeavesAlone) {
     setObjectName(QStringLiteral("frmTQ73RN_ISO15693_UI"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     QFont f = font();
@@ -230,6 +231,7 @@ void Iso15693Window::build() {
         um.OptPasswordNumber[2],
     });
     blockRunExtras_ = {um.FraEnergyHarvesting, inv.cmdAntiCollisionIso15693};
+    anticollisionControls_.setControls({inv.cmdAntiCollisionIso15693});
 
     wireInventoryPage();
     wireUserModePage();

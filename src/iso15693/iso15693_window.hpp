@@ -190,7 +190,9 @@ class Iso15693Window : public core::ToolWindow {
     // Off besides the command controls while a block run lasts: both would interleave
     // their exchanges with the run's.
     QList<QWidget*> blockRunExtras_;
-    bool anticollisionActive_ = false;
+    // Anticollision, which stays on through the other runs (it makes one pass in their
+    // pauses), is off through its own: a click there would be a second pass inside it.
+    core::CommandControls anticollisionControls_;
 
     QTabBar* tabStripchoice_ = nullptr;
     InventoryPage* inventory_ = nullptr;

@@ -317,8 +317,42 @@ void endLoops(core::ToolWindow* w) {
 struct LoopRun {
     bool compared = false;  // the row was held against the log once the run was over
     int sendingClicks = 0;  // clicks in its pause that called the board
+    int loggedClicks = 0;   // of those, the ones whose exchange the log was seen to take
     std::vector<std::string> problems;
 };
+
+// The text of the window's one log; none when it has no log or several.
+std::optional<QString> logText(core::ToolWindow* w) {
+    const QList<widgets::LogView*> logs = w->findChildren<widgets::LogView*>();
+    if (logs.size() != 1) return std::nullopt;
+    return logs.front()->toPlainText();
+}
+
+// A button clicked in a run's pause, as the user sees it: on, so it must act there. It
+// calls the board, and its exchange, the last tag frame or raw command it sent, is what
+// the log took during the click (any entry at all, when it sent neither).
+void checkPress(const QString& button, int calls, const std::optional<QString>& logBefore,
+                const std::optional<QString>& logAfter, const std::string& lastExchange,
+                LoopRun& run) {
+    const std::string name = button.toStdString();
+    if (calls == 0) {
+        run.problems.push_back(name + ", clicked in the pause, called nothing");
+        return;
+    }
+    ++run.sendingClicks;
+    if (!logBefore || !logAfter) return;
+    const QString added =
+        logAfter->startsWith(*logBefore) ? logAfter->mid(logBefore->size()) : QString();
+    if (added.isEmpty()) {
+        run.problems.push_back(name + ", clicked in the pause, logged nothing");
+    } else if (!lastExchange.empty() &&
+               !packed(added).contains(packed(QString::fromStdString(lastExchange)))) {
+        run.problems.push_back(name + ", clicked in the pause, sent " + lastExchange +
+                               " and logged " + added.toStdString());
+    } else {
+        ++run.loggedClicks;
+    }
+}
 
 // The row of `w` against the last exchange of its log; a problem when it shows another.
 void compareRowWithLog(core::ToolWindow* w, const apptest::Row& row, LoopRun& run) {
@@ -333,11 +367,13 @@ void compareRowWithLog(core::ToolWindow* w, const apptest::Row& row, LoopRun& ru
 }
 
 // Clicks `s` on a fresh window with every loop on. At the first pass of events while the
-// run is under way, each sending button on then is clicked, `s` first; at the pass after
-// that the loops are ended as the user ends them, also when that pass is inside a run one
-// of the clicks started. Once the click of `s` is over, the window's row must show the
-// exchange its log ends with. The console and the board tools show what most of their
-// buttons answer in boxes of those buttons: no row of theirs follows every exchange.
+// run is under way, each sending button on then is clicked, `s` first: each click must
+// act there, once, and be logged. Only at the pass after the last of those clicks are the
+// loops ended as the user ends them, so a click that started a loop of its own inside the
+// run would go on until the bound stops it. Once the click of `s` is over, the window's
+// row must show the exchange its log ends with. The console and the board tools show
+// what most of their buttons answer in boxes of those buttons: no row of theirs follows
+// every exchange.
 LoopRun runLooping(apptest::Program& p, const SendingButton& s,
                    const std::vector<SendingButton>& sending) {
     LoopRun run;
@@ -351,8 +387,11 @@ LoopRun runLooping(apptest::Program& p, const SendingButton& s,
     const std::vector<apptest::Row> rows = apptest::exchangeRows(w);
     testsupport::LoopBound bound(w, apptest::kCallsPerClick, "calls");
     int calls = 0;
-    p.watched.before = [&](reader::ReaderFunction, std::string_view) {
+    std::string lastExchange;  // the request of the last tag frame or raw command sent
+    p.watched.before = [&](reader::ReaderFunction f, std::string_view request) {
         ++calls;
+        if (f == reader::ReaderFunction::SendReceive || f == reader::ReaderFunction::KvCmd)
+            lastExchange = request;
         bound.pass();
     };
     bool paused = false;
@@ -362,9 +401,6 @@ LoopRun runLooping(apptest::Program& p, const SendingButton& s,
         if (paused || w->runDepth() == 0) return;
         paused = true;
         watch.stop();
-        // A timer does not fire inside its own handler: this one fires at the next pass,
-        // wherever it comes.
-        QTimer::singleShot(0, w, [w] { endLoops(w); });
         std::vector<const SendingButton*> order{&s};
         for (const SendingButton& other : sending) order.push_back(&other);
         std::set<QAbstractButton*> clicked;
@@ -375,9 +411,15 @@ LoopRun runLooping(apptest::Program& p, const SendingButton& s,
                 !clicked.insert(o).second)
                 continue;
             const int before = calls;
+            const std::optional<QString> logBefore = logText(w);
+            lastExchange.clear();
             o->click();
-            if (calls > before) ++run.sendingClicks;
+            if (w->isClosing()) return;
+            checkPress(o->objectName(), calls - before, logBefore, logText(w), lastExchange, run);
         }
+        // A timer does not fire inside its own handler: this one fires at the next pass,
+        // wherever it comes.
+        QTimer::singleShot(0, w, [w] { endLoops(w); });
     });
     watch.start();
     b->click();
@@ -389,29 +431,33 @@ LoopRun runLooping(apptest::Program& p, const SendingButton& s,
     return run;
 }
 
-// The fewest clicks in runs' pauses that called the board, and the fewest runs held
-// against their log, of a window of each kind (the fewest of its products).
+// The fewest clicks in runs' pauses that called the board, of those held against their
+// log, the fewest clicks seen logged, and the fewest runs held against their log, of a
+// window of each kind (the fewest of its products).
 struct Least {
     int sendingClicks;
+    int loggedClicks;
     int compared;
 };
 Least leastLoopRuns(core::WindowKind kind) {
     using K = core::WindowKind;
     switch (kind) {
         case K::Iso15693:
-            return {15, 23};
+            return {15, 15, 23};
         case K::Iso14443A:
-            return {6, 6};
+            return {6, 6, 6};
         case K::Iso14443B:
-            return {4, 4};
+            return {8, 8, 4};
         case K::Iso18092:
-            return {1, 2};
+            return {2, 2, 2};
+        case K::Console:
+            return {0, 22, 0};  // no row that follows every exchange, one log
         case K::AutoDetect:
-            return {0, 5};  // the probe buttons refuse a click during a run
+            return {0, 0, 5};  // a run, or a probe, switches the probe buttons off
         case K::TagDetection:
-            return {0, 2};  // as above
+            return {0, 0, 2};  // as above
         default:
-            return {0, 0};  // no row that follows every exchange
+            return {0, 0, 0};  // no row that follows every exchange
     }
 }
 
@@ -421,15 +467,18 @@ TEST_P(ExchangeRowAfterARun, ClicksInTheFirstPauseOfALoopLeaveTheRowShowingTheLa
     apptest::Program p;
     const std::vector<SendingButton> sending = apptest::sendingButtons(p, GetParam());
     int sendingClicks = 0;
+    int loggedClicks = 0;
     int compared = 0;
     for (const SendingButton& s : sending) {
         const LoopRun run = runLooping(p, s, sending);
         EXPECT_EQ(run.problems, std::vector<std::string>{}) << s.where();
         sendingClicks += run.compared ? run.sendingClicks : 0;
+        loggedClicks += run.loggedClicks;
         compared += run.compared ? 1 : 0;
     }
     const Least least = leastLoopRuns(GetParam().kind);
     EXPECT_GE(sendingClicks, least.sendingClicks);
+    EXPECT_GE(loggedClicks, least.loggedClicks);
     EXPECT_GE(compared, least.compared);
 }
 

@@ -211,13 +211,17 @@ TEST_F(AutoDetectTest, LoopModesOverAntennas) {
     }
 }
 
-// What a hit shows, the caption naming the tag and the blue verdict with its lamp, is on
-// screen before the next probe calls the board: read from inside the board, at the first
-// call of each probe (its protocol select; a pass selects nothing else but its field-off).
-// Each protocol's tag alone, then every one, under every loop mode; the endless modes are
-// stopped in their second pass. Until a pass finds something, the verdict of the pass
-// before stands.
-TEST_F(AutoDetectTest, AHitIsOnScreenBeforeTheNextProbeCallsTheBoard) {
+// What a pass shows, read from inside the board at the first call of each pass (its
+// field-off) and of each probe (its protocol select; a pass selects nothing else): the
+// caption names the tags of the pass before until the pass's first hit replaces it, each
+// hit shows at once, and a pass without a hit empties the caption and turns the verdict
+// off at its end. At every call, the verdict's words, colour and lamp say a tag is
+// detected exactly while the caption names one, also while a run's echo waits beside
+// what the run before found. Each protocol's tag alone, then every one, under every loop
+// mode; each run twice on one window. The endless modes find the tags, find them again,
+// meet an empty field, find them again and stop; the other mode that loops meets an
+// empty field first.
+TEST_F(AutoDetectTest, WhatAPassFoundIsOnScreenFromItsFirstHitToTheEndOfAPassWithout) {
     const char* const hitTexts[] = {"1 ISO15693 ", "1 ISO14443-A ", "1 ISO14443-B ",
                                     "1 ISO14443-B ", "1 FELICA"};
     const struct {
@@ -237,64 +241,91 @@ TEST_F(AutoDetectTest, AHitIsOnScreenBeforeTheNextProbeCallsTheBoard) {
         return '"' + caption.toStdString() + "\" " + verdict.toStdString() +
                (blue ? ", blue" : "") + (lamp ? ", lamp" : "");
     };
-    const auto verdictOf = [&shown](const QString& caption, bool found) {
-        return shown(caption, QLatin1String(found ? "Detected Tag" : "No Detected Tag"), found,
-                     found);
+    struct Screen {
+        QString caption;
+        bool found = false;
+    };
+    const auto expectedShown = [&shown](const Screen& s) {
+        return shown(s.caption, QLatin1String(s.found ? "Detected Tag" : "No Detected Tag"),
+                     s.found, s.found);
     };
     for (const auto& field : fields) {
         for (int mode = 0; mode < 4; ++mode) {
             SCOPED_TRACE(std::string(field.what) + ", loop mode " + std::to_string(mode));
             const bool endless = mode == 1 || mode == 3;
+            // Whether the field holds the tags in each pass.
+            const std::vector<bool> tagsIn = endless ? std::vector<bool>{true, true, false, true}
+                                             : mode == 2 ? std::vector<bool>{false, true}
+                                                         : std::vector<bool>{true};
             // The protocols each pass probes: all five, but the lock mode stops its first
             // pass at the first tag and then probes that tag's protocol alone.
             const int first =
                 static_cast<int>(std::find(field.answers.begin(), field.answers.end(), true) -
                                  field.answers.begin());
             std::vector<std::vector<std::string>> expected;
-            bool foundBefore = false;
-            for (int pass = 0; pass < (endless ? 2 : 1); ++pass) {
+            Screen screen;
+            for (std::size_t pass = 0; pass < tagsIn.size(); ++pass) {
                 const int from = mode == 3 && pass > 0 ? first : 0;
                 const int to = mode == 3 ? first : 4;
-                QString caption;
-                bool found = false;
-                expected.emplace_back();
+                bool hit = false;
+                expected.push_back({expectedShown(screen)});
                 for (int p = from; p <= to; ++p) {
-                    expected.back().push_back(verdictOf(caption, found || foundBefore));
-                    if (field.answers[static_cast<std::size_t>(p)]) {
-                        caption += QLatin1String(hitTexts[p]);
-                        found = true;
+                    expected.back().push_back(expectedShown(screen));
+                    if (tagsIn[pass] && field.answers[static_cast<std::size_t>(p)]) {
+                        if (!hit) screen.caption.clear();
+                        screen.caption += QLatin1String(hitTexts[p]);
+                        screen.found = hit = true;
                     }
                 }
-                foundBefore = found;
+                if (!hit) screen = {};
             }
 
-            useTags(field.tags);
             open();
             chooseMode(mode);
             auto* verdictLabel = get<QLabel>(QStringLiteral("lblTagDetected"));
             auto* blueLamp = get<QWidget>(QStringLiteral("ShapTagDetected_1"));
-            std::vector<std::vector<std::string>> seen;
-            reader.after = [&](const reader::JournalEntry& e) {
-                if (e.function != ReaderFunction::Select) return;
-                if (isFieldOff(e)) {
-                    seen.emplace_back();
-                    if (endless && seen.size() == 2) {
-                        QMetaObject::invokeMethod(
-                            w, [this] { click(QStringLiteral("cmdStopLoop")); },
-                            Qt::QueuedConnection);
-                    }
-                    return;
-                }
-                ASSERT_FALSE(seen.empty()) << "a probe before the pass's field-off";
-                seen.back().push_back(
-                    shown(caption(), verdictLabel->text(),
-                          verdictLabel->palette().color(QPalette::WindowText) == QColor(0, 0, 255),
-                          blueLamp->isVisibleTo(w)));
+            const auto onScreen = [&] {
+                return shown(
+                    caption(), verdictLabel->text(),
+                    verdictLabel->palette().color(QPalette::WindowText) == QColor(0, 0, 255),
+                    blueLamp->isVisibleTo(w));
             };
-            click(QStringLiteral("cmd_Auto_Detection_Process"));
-            reader.after = nullptr;
+            for (int run = 1; run <= 2; ++run) {
+                SCOPED_TRACE("run " + std::to_string(run));
+                bound.emplace(w, detectiontest::kCallLimit, "calls");
+                std::vector<std::vector<std::string>> seen;
+                std::vector<std::string> disagreeing;
+                useTags(tagsIn.front() ? field.tags : std::vector<TagSpec>{});
+                reader.after = [&](const reader::JournalEntry& e) {
+                    const std::string now = onScreen();
+                    if (caption().isEmpty() != (now == expectedShown({}))) {
+                        disagreeing.push_back(std::string(reader::exportedName(e.function)) + " " +
+                                              e.request + ": " + now);
+                    }
+                    if (e.function != ReaderFunction::Select) return;
+                    if (isFieldOff(e)) {
+                        seen.push_back({now});
+                        const std::size_t pass = seen.size() - 1;
+                        if (pass < tagsIn.size() && pass > 0 && tagsIn[pass] != tagsIn[pass - 1]) {
+                            useTags(tagsIn[pass] ? field.tags : std::vector<TagSpec>{});
+                        }
+                        if (endless && seen.size() == tagsIn.size()) {
+                            QMetaObject::invokeMethod(
+                                w, [this] { click(QStringLiteral("cmdStopLoop")); },
+                                Qt::QueuedConnection);
+                        }
+                        return;
+                    }
+                    ASSERT_FALSE(seen.empty()) << "a probe before the pass's field-off";
+                    seen.back().push_back(now);
+                };
+                click(QStringLiteral("cmd_Auto_Detection_Process"));
+                reader.after = nullptr;
 
-            EXPECT_EQ(seen, expected);
+                EXPECT_EQ(seen, expected);
+                EXPECT_EQ(onScreen(), expectedShown(screen)) << "once the run is over";
+                EXPECT_EQ(disagreeing, std::vector<std::string>{});
+            }
             tc.ctx->windows().close(WindowKind::AutoDetect);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

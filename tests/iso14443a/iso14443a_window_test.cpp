@@ -669,12 +669,21 @@ TEST_F(Iso14443aWindowTest, ClosingTheWindowDuringTheProcessEndsItWithoutTouchin
     w = nullptr;
 }
 
+// The process's button is off while the process runs, and shows it: a click in its pause
+// starts no second process.
 TEST_F(Iso14443aWindowTest, AProcessClickDuringTheProcessesPauseStartsNoSecondProcess) {
     openProduct(kIso14443aProduct);
     tc.scripted.queue(ReaderFunction::SendReceive, 0, "80054400080000");
-    QTimer::singleShot(0, w, [this] { click("cmd_ISO14443A_Anticol_Process"); });
+    auto* process = get<QPushButton>(QStringLiteral("cmd_ISO14443A_Anticol_Process"));
+    bool offInThePause = false;
+    QTimer::singleShot(0, w, [&] {
+        offInThePause = !process->isEnabled();
+        click("cmd_ISO14443A_Anticol_Process");
+    });
     click("cmd_ISO14443A_Anticol_Process");
     EXPECT_EQ(sent(), (std::vector<std::string>{"2607", "932008"}));
+    EXPECT_TRUE(offInThePause);
+    EXPECT_TRUE(process->isEnabled());
 }
 
 // ---- Memory read ---------------------------------------------------------------------

@@ -528,17 +528,20 @@ TEST_F(Iso14443bScripted, EveryAnticollisionPassEndsWithAPauseOfTenThousandAndOn
     EXPECT_EQ(r.requestsTo(ReaderFunction::SendReceive).size(), 3u * 18u);
 }
 
-TEST_F(Iso14443bScripted, ASecondAnticollisionStartDuringTheRunIsIgnoredOtherCommandsRun) {
-    bounded.bound(d.w, 1);
+// Clicked again in the run's first pump, the anticollision makes one pass of its own there
+// (the loop box is not ticked for the first run either), and so does any other command.
+TEST_F(Iso14443bScripted, ASecondAnticollisionStartDuringTheRunIsOnePassOtherCommandsRun) {
+    bounded.bound(d.w, 2);
     duringNextPump(d.w, [&] {
         d.click(QStringLiteral("cmd_ISO14443B_Anticollision"));
         d.click(QStringLiteral("cmd_ISO14443B_Completion"));
     });
     d.click(QStringLiteral("cmd_ISO14443B_Anticollision"));
     const auto sent = r.requestsTo(ReaderFunction::SendReceive);
-    EXPECT_EQ(sent.size(), 19u);
+    EXPECT_EQ(sent.size(), 2u * 18u + 1u);
+    // Each pass opens with RESET TO INVENTORY; the one COMPLETION.
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "0C"), 2);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "0F"), 1);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "0C"), 1);
 }
 
 TEST_F(Iso14443bScripted, ClosingTheWindowEndsTheLoopAtItsNextPump) {
@@ -560,13 +563,17 @@ class Iso14443bGenericScripted : public ScriptedWindow {
     Iso14443bGenericScripted() : ScriptedWindow("ISO14443-B Cards commands") {}
 };
 
-TEST_F(Iso14443bGenericScripted, UntickingLoopEndsTheReqbRunAfterThatPassAndASecondStartIsIgnored) {
+// WUPB or REQB clicked in a pause of the loop makes one pass there, no loop of its own:
+// the loop goes on after it and ends when the box is unticked.
+TEST_F(Iso14443bGenericScripted,
+       UntickingLoopEndsTheReqbRunAfterThatPassAndAClickInAPauseIsOnePass) {
     d.tick(QStringLiteral("chkReqBWupBLoop"), true);
-    bounded.bound(d.w, 3);
+    bounded.bound(d.w, 5);
     int pauses = 0;
     std::function<void()> watch = [&] {
         ++pauses;
-        if (pauses == 1) d.click(QStringLiteral("cmd_ISO14443B_WupB"));  // ignored
+        if (pauses == 1) d.click(QStringLiteral("cmd_ISO14443B_WupB"));
+        if (pauses == 2) d.click(QStringLiteral("cmd_ISO14443B_ReqB"));
         if (pauses == 3) {
             d.tick(QStringLiteral("chkReqBWupBLoop"), false);
         } else {
@@ -576,9 +583,15 @@ TEST_F(Iso14443bGenericScripted, UntickingLoopEndsTheReqbRunAfterThatPassAndASec
     duringNextPump(d.w, watch);
     d.click(QStringLiteral("cmd_ISO14443B_ReqB"));
     EXPECT_EQ(r.requestsTo(ReaderFunction::SendReceive),
-              (std::vector<std::string>{"0500F0", "0500F0", "0500F0"}));
+              (std::vector<std::string>{"0500F0", "0500F8", "0500F0", "0500F0", "0500F0"}));
+    std::vector<QString> titles;
+    for (const LogLine& l : d.log()) titles.push_back(l.title);
+    ASSERT_GE(titles.size(), 5u);
+    EXPECT_EQ(std::vector<QString>(titles.end() - 5, titles.end()),
+              (std::vector<QString>{"REQB", "WUPB", "REQB", "REQB", "REQB"}));
     EXPECT_FALSE(tc.values().ReqBLoopEnabled);
-    // Each pass paused through the timing source.
+    // Each pass of the loop paused through the timing source; the clicked ones paused in
+    // the loop's pause.
     EXPECT_EQ(tc.timing.totalPaused(), 3 * core::timedPauseMs(10001));
 }
 

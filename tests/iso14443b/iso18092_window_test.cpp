@@ -79,15 +79,16 @@ TEST_F(Iso18092OnBoard, ReqcShowsTheIdmAndPmmOfAGoodAnswerOnly) {
     EXPECT_TRUE(d.box(QStringLiteral("txt_ISO18092_answer")).endsWith(QLatin1String("20")));
 }
 
+// REQC clicked in a pause of the loop makes one pass there, no loop of its own inside it.
 TEST_F(Iso18092OnBoard, UntickingLoopEndsTheReqcRunAfterThatPass) {
     d.select("ISO18092 Cards commands");
     d.tick(QStringLiteral("chkReqCLoop"), true);
     EXPECT_TRUE(tc.values().ReqCLoopEnabled);
-    b.bounded.bound(d.w, 4);
+    b.bounded.bound(d.w, 5);
     int pauses = 0;
     std::function<void()> watch = [&] {
         ++pauses;
-        if (pauses == 1) d.click(QStringLiteral("cmd_ISO18092_ReqC"));       // ignored
+        if (pauses == 1) d.click(QStringLiteral("cmd_ISO18092_ReqC"));       // one pass, no loop
         if (pauses == 1) d.click(QStringLiteral("cmd_ISO18092_SendFrame"));  // empty: nothing
         if (pauses == 4) {
             d.tick(QStringLiteral("chkReqCLoop"), false);
@@ -97,8 +98,8 @@ TEST_F(Iso18092OnBoard, UntickingLoopEndsTheReqcRunAfterThatPass) {
     };
     duringNextPump(d.w, watch);
     d.click(QStringLiteral("cmd_ISO18092_ReqC"));
-    EXPECT_EQ(b.recorder.callsTo(ReaderFunction::SendReceive).size(), 4u);
-    EXPECT_EQ(d.log().size(), 4u + 4u);
+    EXPECT_EQ(b.recorder.callsTo(ReaderFunction::SendReceive).size(), 5u);
+    EXPECT_EQ(d.log().size(), 4u + 5u);
     EXPECT_FALSE(tc.values().ReqCLoopEnabled);
 }
 

@@ -70,9 +70,10 @@ TEST_F(InventoryLoopTest, InitiatedInventoriesRunOnceWhileTheLoopBoxIsTicked) {
     }
 }
 
-// Anticollision clicked inside an inventory loop runs its passes within that loop, under
-// the same flag; the controls stay off until the inventory loop itself has ended.
-TEST_F(InventoryLoopTest, AnticollisionDuringAnInventoryLoopLeavesTheControlsToTheLoop) {
+// Anticollision clicked inside an inventory loop makes one pass there, though the loop box
+// is ticked: a loop of its own would hold the inventory loop until it ended. The controls
+// stay off until the inventory loop itself has ended.
+TEST_F(InventoryLoopTest, AnticollisionDuringAnInventoryLoopMakesOnePassAndLeavesTheControls) {
     open();
     tick(QStringLiteral("chkLoop"));
     const QList<QWidget*> controls = lockedByALoop();
@@ -89,28 +90,25 @@ TEST_F(InventoryLoopTest, AnticollisionDuringAnInventoryLoopLeavesTheControlsToT
         if (n == 2) {
             anticollision->click();
             check("after the anticollision");
-            // Ticked again: the inventory loop goes on after the anticollision's passes.
-            loopBox()->setChecked(true);
         }
         if (n == 4) loopBox()->setChecked(false);
     };
     hook.afterKvCmd = [&](int n) {
         if (!withinBound(bound, loopBox())) return;
         check("anticollision pass " + std::to_string(n));
-        if (n == 3) loopBox()->setChecked(false);
     };
     click(QStringLiteral("cmdInventory"));
     hook.afterSendReceive = nullptr;
     hook.afterKvCmd = nullptr;
     EXPECT_EQ(enabledSeen, std::vector<std::string>{});
     EXPECT_EQ(hook.sendReceives, 4);
-    EXPECT_EQ(hook.kvCmds, 3);
+    EXPECT_EQ(hook.kvCmds, 1);
     EXPECT_FALSE(bound.tripped());
     // The loop over: the controls are back, and the window takes a new command.
     EXPECT_EQ(enabledCount(controls), controls.size());
     EXPECT_TRUE(anticollision->isEnabled());
     anticollision->click();
-    EXPECT_EQ(hook.kvCmds, 4);
+    EXPECT_EQ(hook.kvCmds, 2);
     EXPECT_EQ(enabledCount(controls), controls.size());
 }
 

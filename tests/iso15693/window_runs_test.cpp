@@ -60,15 +60,18 @@ TEST_F(UserModeRunTest, ARunHoldsTheHourglassAndTheControlsOutsideTheCommandList
     }
 }
 
+// Off while its pass runs: a click there is not a second pass, and the button shows it.
 TEST_F(UserModeRunTest, AnAnticollisionClickDuringAPassIsNotASecondPass) {
     open();
     auto* anticollision = get<QPushButton>(QStringLiteral("cmdAntiCollisionIso15693"));
     hook.afterKvCmd = [&](int n) {
+        EXPECT_FALSE(anticollision->isEnabled());
         if (n == 1) anticollision->click();
     };
     anticollision->click();
     hook.afterKvCmd = nullptr;
     EXPECT_EQ(hook.kvCmds, 1);
+    EXPECT_TRUE(anticollision->isEnabled());
     EXPECT_EQ(items(QStringLiteral("lstTransponderUID")).last(),
               QStringLiteral(" 01\tE001020304050607\t\t00"));
 }
