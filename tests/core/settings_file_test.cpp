@@ -211,6 +211,28 @@ TEST_F(SettingsFile, AWriteThatCannotHappenIsReportedAndTheFolderUntouched) {
     EXPECT_TRUE(QFileInfo(filePath()).isDir());
 }
 
+// The program's folder is gone, so the settings go to the configuration folder, whose
+// settings folder cannot be made: a plain file holds its name. The reason says so, and
+// the file in the way is left as it was.
+TEST_F(SettingsFile, ASettingsFolderThatCannotBeMadeIsTheReasonGiven) {
+    const QString settingsFolder = QFileInfo(config.settingsFile()).absolutePath();
+    QFile inTheWay(settingsFolder);
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.write("kept");
+    inTheWay.close();
+
+    core::AppContext ctx(t.scripted, t.ui, t.clock, t.timing,
+                         QStringLiteral("/nonexistent-program-folder"));
+    const auto result = SaveUsageFile(ctx, QStringLiteral("/new/"), QStringLiteral("1"));
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), QStringLiteral("The settings file ") +
+                                  QDir::toNativeSeparators(config.settingsFile()) +
+                                  QStringLiteral(" could not be written: its folder cannot be "
+                                                 "created"));
+    ASSERT_TRUE(inTheWay.open(QIODevice::ReadOnly));
+    EXPECT_EQ(inTheWay.readAll(), QByteArray("kept"));
+}
+
 TEST_F(SettingsFile, AWriteCutShortIsReportedAndTheOldFileKept) {
     ASSERT_TRUE(SaveUsageFile(*t.ctx, QStringLiteral("/old/"), QStringLiteral("255")));
     const QByteArray before = readFile();
