@@ -753,6 +753,12 @@ TEST(Iso15693TagSpec, SectionKeysDescribeOtherTags) {
          "260100",
          "800D000007060504030201E08FF000"},
         {{{"blocks", "8"}, {"locked", "3, 05"}}, true, "022C0007", "800C0000000001000100007FE000"},
+        // Block numbers are hex, as every block address is; sizes are decimal.
+        {{{"blocks", "32"}, {"locked", "0A, 10"}}, true, "022110AABBCCDD", kErr12.c_str()},
+        {{{"size", "2"}, {"blocksize", "16"}},
+         true,
+         "02210B00112233445566778899AABBCCDDEEFF",
+         kOk.c_str()},
         {{{"uid", "E00102030405060"}}, false, "", ""},
         {{{"uid", "E00102030405060G"}}, false, "", ""},
         {{{"dsfid", "1"}}, false, "", ""},
