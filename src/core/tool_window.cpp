@@ -262,6 +262,11 @@ QScrollArea* ToolWindow::frameArea() const {
     return nullptr;
 }
 
+QScrollArea* ToolWindow::frameAreaHolding(const QWidget* control) const {
+    QScrollArea* area = control ? frameArea() : nullptr;
+    return area && area->widget() && area->widget()->isAncestorOf(control) ? area : nullptr;
+}
+
 QPoint ToolWindow::frameScroll() const {
     const QScrollArea* area = frameArea();
     return area ? QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value())
@@ -276,17 +281,16 @@ void ToolWindow::scrollFrameTo(const QPoint& at) {
 }
 
 void ToolWindow::bringIntoSight(QWidget* control) {
-    QScrollArea* area = frameArea();
-    if (!control || !area || !area->widget() || !area->widget()->isAncestorOf(control)) return;
+    const QScrollArea* area = frameAreaHolding(control);
+    if (!area) return;
     const QWidget* view = area->viewport();
     if (!view->rect().contains(QRect(control->mapTo(view, QPoint(0, 0)), control->size())))
         showInFrame(control);
 }
 
 void ToolWindow::showInFrame(QWidget* control) {
-    if (!control) return;
-    QScrollArea* area = frameArea();
-    if (!area || !area->widget() || !area->widget()->isAncestorOf(control)) return;
+    QScrollArea* area = frameAreaHolding(control);
+    if (!area) return;
     // Not QScrollArea::ensureWidgetVisible: of a box it brings the caret into sight, not
     // the box, and a box at the frame's right edge stayed cut beyond its first characters.
     // As far round it as that goes, while the whole control still fits.

@@ -102,6 +102,8 @@ class ToolWindow : public QWidget {
   private:
     // The scrolling view that holds the window in its frame, if any.
     QScrollArea* frameArea() const;
+    // The same, only when `control` stands in the window it scrolls.
+    QScrollArea* frameAreaHolding(const QWidget* control) const;
     // The focus has moved to `now`: a control of the window that has it shows it, and a
     // Tab goes on from there.
     void focusMoved(QWidget* now);

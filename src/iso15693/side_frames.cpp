@@ -59,10 +59,7 @@ void TagInfoFrame::reset() {
     // The opening text shows in the button-text colour, not as a refused entry; off, the box
     // draws as every box that is off.
     txtTransponderUID->setOpeningText(kUidDesignText);
-    QPalette p = txtTransponderUID->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::Text, palette().color(group, QPalette::ButtonText));
-    txtTransponderUID->setPalette(p);
+    txtTransponderUID->setTextColourWhileOn(palette().color(QPalette::ButtonText));
     lblWriteTime->clear();
     lblLoopCount->clear();
 }

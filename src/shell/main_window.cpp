@@ -389,7 +389,7 @@ class ToolFrame : public QMdiSubWindow {
     void hideEvent(QHideEvent* event) override {
         QMdiSubWindow::hideEvent(event);
         // Not when only the main window hides, nor while the frame changes its state.
-        if (isHidden() && !changingState_ && (holdsKeys() || isActiveFrame())) handKeysOn_(this);
+        if (isHidden() && !changingState_ && hasKeysToGive()) handKeysOn_(this);
     }
     void changeEvent(QEvent* event) override {
         if (event->type() != QEvent::WindowStateChange) {
@@ -402,7 +402,7 @@ class ToolFrame : public QMdiSubWindow {
         QMdiSubWindow::changeEvent(event);
         changingState_ = wasChanging;
         // Qt leaves a minimised frame active, its keys on a control nobody sees.
-        if (isMinimized() && !wasMinimised && (holdsKeys() || isActiveFrame())) handKeysOn_(this);
+        if (isMinimized() && !wasMinimised && hasKeysToGive()) handKeysOn_(this);
     }
 
   private:
@@ -411,6 +411,7 @@ class ToolFrame : public QMdiSubWindow {
         return f && (f == this || isAncestorOf(f));
     }
     bool isActiveFrame() const { return mdiArea() && mdiArea()->activeSubWindow() == this; }
+    bool hasKeysToGive() const { return holdsKeys() || isActiveFrame(); }
 
     std::function<void(QMdiSubWindow*)> handKeysOn_;
     bool changingState_ = false;

@@ -423,9 +423,13 @@ void HexEntryBox::setRed(bool red) {
     // The colour of the text while the box is on. Off, the box draws as the style draws
     // every box that is off, whatever its text: a box switched off in the colours of one
     // that is on takes clicks that do nothing.
+    setTextColourWhileOn(red ? kRed : normalText_);
+}
+
+void HexEntryBox::setTextColourWhileOn(const QColor& colour) {
     QPalette p = palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::Text, red ? kRed : normalText_);
+        p.setColor(group, QPalette::Text, colour);
     setPalette(p);
 }
 

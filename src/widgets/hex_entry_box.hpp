@@ -119,6 +119,9 @@ class HexEntryBox : public QLineEdit {
     // While the box shows it (also in the upper case its leave rule gives it), the first
     // typed digit, a paste or a drop replaces it whole instead of going in beside it.
     void setOpeningText(const QString& text);
+    // The text's colour while the box is on; off, it draws as the style draws every box
+    // that is off.
+    void setTextColourWhileOn(const QColor& colour);
     bool showsOpeningText() const { return !openingText_.isEmpty(); }
 
   signals:
