@@ -130,15 +130,6 @@ void cutInReadingOrder(std::vector<Item> items, bool columnsFirst, std::vector<Q
     for (Item& item : items) out.insert(out.end(), item.widgets.begin(), item.widgets.end());
 }
 
-// The group of options `w` belongs to, or nullptr: its button group when that is
-// exclusive, else its frame when it switches its neighbours off itself.
-const QObject* optionGroupOf(const QWidget* w) {
-    const auto* option = qobject_cast<const QRadioButton*>(w);
-    if (!option) return nullptr;
-    if (const QButtonGroup* group = option->group()) return group->exclusive() ? group : nullptr;
-    return option->autoExclusive() ? option->parentWidget() : nullptr;
-}
-
 bool isChosen(const QWidget* w) {
     const auto* option = qobject_cast<const QAbstractButton*>(w);
     return option && option->isChecked();
@@ -227,6 +218,13 @@ std::vector<QWidget*> oneStopPerGroup(const std::vector<QWidget*>& order, const 
 }
 
 }  // namespace
+
+const QObject* optionGroupOf(const QWidget* w) {
+    const auto* option = qobject_cast<const QRadioButton*>(w);
+    if (!option) return nullptr;
+    if (const QButtonGroup* group = option->group()) return group->exclusive() ? group : nullptr;
+    return option->autoExclusive() ? option->parentWidget() : nullptr;
+}
 
 bool isTabStop(const QWidget* w, const QWidget* window) {
     return w->isEnabled() && holdsAPlace(w, window);

@@ -5,6 +5,10 @@
 
 namespace core {
 
+// The group of options `w` belongs to, or nullptr: its button group when that is
+// exclusive, else its frame when it switches its neighbours off itself.
+const QObject* optionGroupOf(const QWidget* w);
+
 // A control the keyboard reaches with Tab in `window`: it takes the focus from Tab, is
 // enabled and shown, and is not a part of one of Qt's compound controls (the line edit of
 // a combo box is reached through its box).
@@ -22,7 +26,8 @@ QWidget* controlOf(QWidget* w, const QWidget* window);
 // all, so a run that switches controls off leaves the order of the others as it was.
 //
 // Of a group of options only one is a stop: the chosen one (or, with none chosen, the
-// first); the arrow keys move within the group.
+// first); the arrow keys move within the group, choosing as they go
+// (`letArrowsChooseOptions`).
 //
 // `also`, when it is a control of the window that is no tab stop (one that has just gone
 // off, say), takes its place in the order too, so that a Tab from it goes on from where

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/app_context.hpp"
+#include "core/option_arrows.hpp"
 #include "core/reading_order.hpp"
 
 namespace core {
@@ -98,6 +99,7 @@ ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget*, QWidget* now) { focusMoved(now); });
     KeyFocusInSight::watch();
+    letArrowsChooseOptions();
 }
 
 ToolWindow::~ToolWindow() {

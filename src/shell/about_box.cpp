@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_context.hpp"
+#include "core/escape_key.hpp"
 #include "shell/program_icon.hpp"
 #include "widgets/window_builder.hpp"
 
@@ -78,6 +79,8 @@ AboutBox::AboutBox(core::AppContext& ctx, SystemInfoPlatform platform, QWidget* 
     connect(cmdOK, &QPushButton::clicked, this,
             [this] { this->ctx().windows().close(core::WindowKind::About); });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
+    // The box only shows: Escape closes it as OK does.
+    core::escapePresses(this, cmdOK);
 
     auto* pictures = new QVBoxLayout;
     pictures->addWidget(picture1);

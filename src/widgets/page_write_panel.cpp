@@ -11,6 +11,7 @@
 
 #include "core/app_context.hpp"
 #include "core/command_controls.hpp"
+#include "core/escape_key.hpp"
 #include "core/hex_checks.hpp"
 #include "core/reading_order.hpp"
 #include "core/run_guard.hpp"
@@ -85,6 +86,8 @@ PageWritePanel::PageWritePanel(core::AppContext& ctx, FillTrigger trigger, QWidg
     core::readInSequence(this, sequence);
     connect(write_, &QPushButton::clicked, this, &PageWritePanel::writeClicked);
     connect(cancel_, &QPushButton::clicked, this, &PageWritePanel::cancelClicked);
+    // Cancel stands several Tabs from the rows the panel opens at.
+    core::escapePresses(this, cancel_);
 }
 
 int PageWritePanel::bytesPerRow() const { return std::max<int>(1, ctx_.values.BlockSizeBytes); }

@@ -29,10 +29,11 @@ inline const QString kEmptyFill = QStringLiteral("__");
 
 // The page-write panel `fraPageWrite` ("Data in Page"): sixteen masked entry rows
 // `PWData` for the bytes of a write, the fill box `mskFillPage`, the Write button
-// `cmdWriteUser` and Cancel `cmdCancelWriteTest`. A window's set-up button opens the
-// panel for its command (`open`); the window runs the command on Write and closes the
-// panel with `dismiss`. Rows hold `BlockSizeBytes` bytes each, the last row the rest; a
-// row's text is two characters and a blank per byte, "_" where nothing was typed.
+// `cmdWriteUser` and Cancel `cmdCancelWriteTest`, which Escape anywhere in the panel
+// presses too. A window's set-up button opens the panel for its command (`open`); the
+// window runs the command on Write and closes the panel with `dismiss`. Rows hold `BlockSizeBytes`
+// bytes each, the last row the rest; a row's text is two characters and a blank per byte, "_" where
+// nothing was typed.
 class PageWritePanel : public QGroupBox {
     Q_OBJECT
   public:
