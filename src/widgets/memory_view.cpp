@@ -221,13 +221,11 @@ void MemoryView::wheelEvent(QWheelEvent* event) {
 }
 
 bool MemoryView::eventFilter(QObject* watched, QEvent* event) {
-    // The wheel over the bar pages as it does over the lines, not three lines a notch.
+    // The wheel over the bar does what it does over the lines: a notch pages, not three
+    // lines; a sideways turn scrolls a long line, where the bar would move the window.
     if (watched == position_ && event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (std::abs(wheel->angleDelta().y()) >= std::abs(wheel->angleDelta().x())) {
-            turnWheel(wheel->angleDelta().y());
-            return true;
-        }
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
     }
     return QListWidget::eventFilter(watched, event);
 }

@@ -49,8 +49,9 @@ QString readViewLine(std::int32_t address, const QString& memoryLine);
 // The memory read view `lstReadView`: a window of 16 lines over the program-wide
 // `ReadViewLines`, each line behind its block address. The tag windows fill it after a
 // run; the keys move the window over the lines, a double click copies a line. The mouse
-// wheel pages it as Page Up and Page Down do, a notch a page, and a scroll bar beside the
-// lines shows where the window stands among all the lines read and moves it.
+// wheel pages it as Page Up and Page Down do, a notch a page, and turned sideways scrolls
+// a line too long for the view, over the lines and over the bar beside them alike; the bar
+// shows where the window stands among all the lines read and moves it.
 class MemoryView : public QListWidget {
     Q_OBJECT
   public:

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -226,6 +227,24 @@ const Choice kChoices[] = {
     {"14 : ISO18092", "cboAppendCRC", " 1 : Append CRC ", "01 02 02 05 01"},
 };
 
+// The place in the Protocol Select frame that a box the user types into writes: the byte
+// (its index after the "01"), and the bit for a bit box; none for a box outside the frame.
+struct FramePlace {
+    int byte;
+    int bit;  // -1: the whole byte
+};
+std::optional<FramePlace> framePlaceOf(const QString& box) {
+    const auto indexOf = [&box] { return box.mid(box.lastIndexOf(QLatin1Char('_')) + 1).toInt(); };
+    if (box == QLatin1String("txtByte0Configuration")) return FramePlace{3, -1};
+    if (box == QLatin1String("txtByte1Configuration")) return FramePlace{4, -1};
+    if (box.startsWith(QLatin1String("txtByte12Configuration_")))
+        return FramePlace{4 + indexOf(), -1};
+    if (box.startsWith(QLatin1String("txtCode02Frame_"))) return FramePlace{indexOf(), -1};
+    if (box.startsWith(QLatin1String("txtBitsByte0_"))) return FramePlace{3, indexOf()};
+    if (box.startsWith(QLatin1String("txtBitsByte1_"))) return FramePlace{4, indexOf()};
+    return std::nullopt;
+}
+
 using Key = std::tuple<QString, QString, QString>;  // where, list, item
 
 QString listName(const QWidget* control) {
@@ -347,6 +366,40 @@ class ConsoleChoices : public testsupport::WindowFixture<ConsoleWindow, core::Wi
         option->click();
     }
 
+    // The frame the shown panel's boxes show, left to right, without blanks: its frame
+    // boxes that are shown (the command's own and the data box among them).
+    std::string shownFrame() {
+        static const QRegularExpression frameBox(QStringLiteral("^txtCode(XX|[0-9A-F]{2})Frame"));
+        std::vector<std::pair<int, QString>> boxes;
+        for (auto* box : w->findChildren<widgets::HexEntryBox*>()) {
+            if (!box->isVisibleTo(w) || !frameBox.match(box->objectName()).hasMatch()) continue;
+            EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString() << " is off";
+            boxes.push_back({box->mapTo(w, QPoint()).x(), box->text()});
+        }
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        QString frame;
+        for (const auto& box : boxes) frame += box.second;
+        return frame.remove(QLatin1Char(' ')).toUpper().toStdString();
+    }
+
+    // Every shown box that sets a byte or a bit of the frame `sent` ("01" and the frame)
+    // shows that byte or bit and is on, so that it can be typed into.
+    void expectBoxesShow(const std::string& sent) {
+        for (auto* box : w->findChildren<widgets::HexEntryBox*>()) {
+            const std::optional<FramePlace> place = framePlaceOf(box->objectName());
+            if (!place || !box->isVisibleTo(w)) continue;
+            const auto at = static_cast<std::size_t>(2 + 2 * place->byte);
+            if (at + 2 > sent.size()) continue;
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_TRUE(box->isEnabled()) << "the frame holds its byte, and the box is off";
+            const auto byte = std::stoul(sent.substr(at, 2), nullptr, 16);
+            const QString shown = place->bit >= 0 ? QString::number((byte >> place->bit) & 1)
+                                                  : QString::fromStdString(sent.substr(at, 2));
+            EXPECT_EQ(box->text().toUpper(), shown);
+        }
+    }
+
     // The Send button the user sees, or none.
     QPushButton* shownSend() {
         QPushButton* shown = nullptr;
@@ -372,8 +425,10 @@ std::string withoutBlanks(const char* text) {
 }  // namespace
 
 // Every item of every list of the console, chosen as the user does on a fresh console,
-// gives the frame that the next Send hands to the reader. The table covers exactly the
-// choices the console offers: a new list or item, or one gone, fails here.
+// gives the frame that the next Send hands to the reader, and the panel shows that frame
+// before the Send: its frame boxes hold it, and each box that sets a byte of it shows the
+// byte and is on. The table covers exactly the choices the console offers: a new list or
+// item, or one gone, fails here.
 TEST_F(ConsoleChoices, EveryChoiceReachesTheReaderAsItsBits) {
     std::set<Key> table;
     for (const Choice& c : kChoices) {
@@ -408,6 +463,9 @@ TEST_F(ConsoleChoices, EveryChoiceReachesTheReaderAsItsBits) {
             continue;
         }
         ASSERT_NE(send, nullptr);
+        // What the boxes show is what the Send hands over, and every box of it is on.
+        EXPECT_EQ("01" + shownFrame(), withoutBlanks(c.sent)) << "the frame the boxes show";
+        expectBoxesShow(withoutBlanks(c.sent));
         send->click();
         EXPECT_EQ(tc.scripted.requestsTo(ReaderFunction::KvCmd),
                   std::vector<std::string>{withoutBlanks(c.sent)});
@@ -487,28 +545,6 @@ TEST_F(ConsoleChoices, EachProtocolShowsItsByte0FieldsLevelWithTheirBits) {
         }
     }
 }
-
-namespace {
-
-// The place in the Protocol Select frame that a box the user types into writes: the byte
-// (its index after the "01"), and the bit for a bit box; none for a box outside the frame.
-struct FramePlace {
-    int byte;
-    int bit;  // -1: the whole byte
-};
-std::optional<FramePlace> framePlaceOf(const QString& box) {
-    const auto indexOf = [&box] { return box.mid(box.lastIndexOf(QLatin1Char('_')) + 1).toInt(); };
-    if (box == QLatin1String("txtByte0Configuration")) return FramePlace{3, -1};
-    if (box == QLatin1String("txtByte1Configuration")) return FramePlace{4, -1};
-    if (box.startsWith(QLatin1String("txtByte12Configuration_")))
-        return FramePlace{4 + indexOf(), -1};
-    if (box.startsWith(QLatin1String("txtCode02Frame_"))) return FramePlace{indexOf(), -1};
-    if (box.startsWith(QLatin1String("txtBitsByte0_"))) return FramePlace{3, indexOf()};
-    if (box.startsWith(QLatin1String("txtBitsByte1_"))) return FramePlace{4, indexOf()};
-    return std::nullopt;
-}
-
-}  // namespace
 
 // Each box of Protocol Select that the user types into, under each protocol with its own
 // optional bytes ticked, writes its place in the frame the next Send sends, and nothing

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -954,6 +955,34 @@ TEST_F(ConsoleWindowTest, NoInputButASendReachesTheConsoleDuringAPause) {
         option->setDown(false);
         clear->setDown(false);
     }
+}
+
+// The pause holds the console's own input only: the controls of another window take what
+// is aimed at them meanwhile, a key typed and a click alike.
+TEST_F(ConsoleWindowTest, InputToAnotherWindowActsDuringASendsPause) {
+    open();
+    w->show();
+    pick(" 01 : IDN ");
+    QLineEdit box;
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    box.show();
+    button.show();
+    bool delivered = false;
+    tc.timing.setPauseHook([&] {
+        if (delivered) return;
+        delivered = true;
+        QTest::keyClick(&box, Qt::Key_A);
+        QTest::mouseClick(&button, Qt::LeftButton);
+    });
+    tc.scripted.queue(ReaderFunction::KvCmd, 0, "0000");
+    click(QStringLiteral("cmdSendCommandCodeXX"));
+    tc.timing.setPauseHook(nullptr);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(box.text(), QStringLiteral("a"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(kvRequests().size(), 1u);
 }
 
 TEST_F(ConsoleWindowTest, SendsClickedFasterThanTheyRunNestOnlyAFewDeep) {

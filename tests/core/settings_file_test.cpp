@@ -110,33 +110,50 @@ TEST_F(SettingsFile, ItemsAreReadQuotedOrNotWithAnyLineEnd) {
     }
 }
 
-TEST_F(SettingsFile, AnyFolderNameReadsBackAsItWasWritten) {
+// Whatever the two items hold, they read back as they were saved: blanks at their ends,
+// quotes, commas, line breaks, nothing at all. A folder restored without the blank its name
+// ends with is another folder.
+TEST_F(SettingsFile, AnyItemReadsBackAsItWasWritten) {
+    const QString colour = QStringLiteral("255");
     const struct {
         QString folder;
+        QString colour;
         QByteArray written;  // empty: not checked byte for byte
     } cases[] = {
-        {QStringLiteral("D:\\Logs \"old\"\\"), "\"D:\\Logs \"\"old\"\"\\\",\"255\"\r\n"},
-        {QStringLiteral("/a\"b/"), "\"/a\"\"b/\",\"255\"\r\n"},
-        {QStringLiteral("\""), "\"\"\"\",\"255\"\r\n"},
-        {QStringLiteral("/x/\",\""), {}},
-        {QStringLiteral("/caf\u00e9/"), "\"/caf\xe9/\",\"255\"\r\n"},
-        {QStringLiteral("/line\r\nbreak, comma/"), {}},
+        {QStringLiteral("D:\\Logs \"old\"\\"), colour, "\"D:\\Logs \"\"old\"\"\\\",\"255\"\r\n"},
+        {QStringLiteral("/a\"b/"), colour, "\"/a\"\"b/\",\"255\"\r\n"},
+        {QStringLiteral("\""), colour, "\"\"\"\",\"255\"\r\n"},
+        {QStringLiteral("/x/\",\""), colour, {}},
+        {QStringLiteral("/caf\u00e9/"), colour, "\"/caf\xe9/\",\"255\"\r\n"},
+        {QStringLiteral("/line\r\nbreak, comma/"), colour, {}},
+        // Blanks at either end belong to the name.
+        {QStringLiteral(" /lead/"), colour, "\" /lead/\",\"255\"\r\n"},
+        {QStringLiteral("/trail/ "), colour, "\"/trail/ \",\"255\"\r\n"},
+        {QStringLiteral("\t/tabs/\t"), QStringLiteral("\t255\t"), {}},
+        {QStringLiteral("  "), QStringLiteral(" "), "\"  \",\" \"\r\n"},
+        {QStringLiteral(" , "), QStringLiteral(" \" "), "\" , \",\" \"\" \"\r\n"},
+        {QStringLiteral(" \"/q/\" "), QStringLiteral(",255,"), {}},
+        // Empty items, and items that are only what the reader takes for structure.
+        {QString(), QString(), "\"\",\"\"\r\n"},
+        {QStringLiteral(","), QStringLiteral("\r\n"), {}},
+        {QStringLiteral("\"\""), QStringLiteral("\","), {}},
         // No single byte carries these: the file holds UTF-8 behind its mark, even a mark
         // that begins the name itself.
-        {QStringLiteral("\ufeff/\ufeffx/"),
+        {QStringLiteral("\ufeff/\ufeffx/"), colour,
          "\xef\xbb\xbf\"\xef\xbb\xbf/\xef\xbb\xbfx/\",\"255\"\r\n"},
-        {QStringLiteral("/\u65e5\u672c/\u00e9\""),
+        {QStringLiteral("/\u65e5\u672c/\u00e9\""), colour,
          "\xef\xbb\xbf\"/\xe6\x97\xa5\xe6\x9c\xac/\xc3\xa9\"\"\",\"255\"\r\n"},
+        {QStringLiteral(" /\u65e5/ "), QStringLiteral(" 1 "), {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder.toStdString());
-        ASSERT_TRUE(SaveUsageFile(*t.ctx, c.folder, QStringLiteral("255")));
+        SCOPED_TRACE("[" + c.folder.toStdString() + "] [" + c.colour.toStdString() + "]");
+        ASSERT_TRUE(SaveUsageFile(*t.ctx, c.folder, c.colour));
         if (!c.written.isEmpty()) {
             EXPECT_EQ(readFile(), c.written);
         }
         LoadUsageFile(*t.ctx);
         EXPECT_EQ(t.values().LastUsedFolder, c.folder);
-        EXPECT_EQ(t.values().BackColorSetting, QStringLiteral("255"));
+        EXPECT_EQ(t.values().BackColorSetting, c.colour);
     }
 }
 

@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -39,6 +41,31 @@ TEST_F(InventorySimTest, InventoryListsTheOneTagAndALoopRepeatsUntilUnticked) {
     inventoryButton->click();
     EXPECT_EQ(sentToBoard().size(), 5u);
     EXPECT_TRUE(inventoryButton->isEnabled());  // the controls are back after the loop
+}
+
+// The list takes Space and Enter as a click on the line; every other key goes on to it and
+// acts as on any list: the arrows and End move along the lines, and a key the list has no
+// use for goes on to the window.
+TEST_F(InventorySimTest, KeysOnTheTagListOtherThanSpaceAndEnterMoveAlongItsLines) {
+    open();
+    click(QStringLiteral("cmdInventory"));
+    auto* list = get<QListWidget>(QStringLiteral("lstTransponderUID"));
+    ASSERT_EQ(list->count(), 3);
+    list->setCurrentRow(0);
+    const auto press = [list](Qt::Key key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &e);
+        return e.isAccepted();
+    };
+    press(Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    press(Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 2);
+    press(Qt::Key_Up);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_FALSE(press(Qt::Key_Escape)) << "the list kept a key it has no use for";
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(tc.values().TransponderUID, QString()) << "a key took a line";
 }
 
 class ThreeTagsTest : public SimWindowTest {

@@ -80,6 +80,35 @@ TEST_F(ScriptFilesTest, LoadReadsLineEndsOfEveryKindAndSaveWritesCrLfKeepingEver
     EXPECT_FALSE(tc.ui.isBusy());
 }
 
+// A script saved and loaded again is the script typed, whatever its lines hold: blanks at
+// their ends, quotes, commas, tabs, empty lines, lines of blanks only, bytes 80 to FF.
+TEST_F(ScriptFilesTest, AnyScriptSavedReadsBackAsItWasTyped) {
+    const struct {
+        const char* name;
+        QString editor;
+    } cases[] = {
+        {"blanks at both ends", QStringLiteral("  TQ73RNDLL_ECHO  \n REM,x ")},
+        {"quotes and commas", QStringLiteral("REM, \"quoted\", a,b ,c ,\n\"\n,\n\"\"")},
+        {"tabs", QStringLiteral("\tREM,\ttab\t\n\t")},
+        {"empty lines first and between", QStringLiteral("\n\nREM,a\n\n\nREM,b")},
+        {"lines of blanks only", QStringLiteral("   \n \nREM, c")},
+        {"a single blank", QStringLiteral(" ")},
+        {"bytes 80 to FF", QString::fromLatin1("REM,caf\xE9\xA0\x80 \xFF ")},
+    };
+    tc.values().LastUsedFolder = tc.ctx->programFolder();
+    const QString path = tc.path("round.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(c.editor);
+        saveFile(path);
+        type("previous");
+        loadFile(path);
+        EXPECT_EQ(editorText(), c.editor);
+    }
+    EXPECT_TRUE(tc.ui.messages().empty());
+    EXPECT_TRUE(tc.ui.allRepliesUsed());
+}
+
 // The limits a script file is held to: far above any script a person types, far below
 // what takes the editor long to lay out.
 constexpr qsizetype kMiB = 1024 * 1024;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "core/log_entry.hpp"
 #include "core/settings_file.hpp"
@@ -157,9 +158,10 @@ TEST_F(LogPaneTest, SaveWritesTheLogAsSingleByteTextAndRecordsANewFolder) {
     EXPECT_FALSE(t.ui.isBusy());
 }
 
-// A log holding a character no single byte can carry keeps every character: the file
-// is UTF-8 behind a byte-order mark, and reads back as the log was. A log whose every
-// character has a single byte stays single-byte, without the mark.
+// A saved log reads back as the log was, whatever it holds: blanks at the ends of its
+// entries, quotes, commas, an empty answer. A log holding a character no single byte can
+// carry keeps every character: the file is UTF-8 behind a byte-order mark. A log whose
+// every character has a single byte stays single-byte, without the mark.
 TEST_F(LogPaneTest, ALogThatNeedsMoreThanOneByteACharacterIsSavedWhole) {
     const QByteArray mark("\xEF\xBB\xBF");
     const struct {
@@ -171,6 +173,11 @@ TEST_F(LogPaneTest, ALogThatNeedsMoreThanOneByteACharacterIsSavedWhole) {
         {"a script's comment", QString::fromUtf8("REM,\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"), true},
         {"just past a single byte", QString(QChar(0x0100)), true},
         {"beyond the basic plane", QString::fromUtf8("\xF0\x9F\x93\xA1 antenna"), true},
+        {"blanks at both ends", QStringLiteral("  55 00  "), false},
+        {"quotes and commas", QStringLiteral("\"a\",b, ,\"\","), false},
+        {"an empty answer", QString(), false},
+        {"tabs and blanks only", QStringLiteral(" \t \t "), false},
+        {"blanks around a wide character", QString::fromUtf8(" \xE6\x97\xA5 "), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -661,7 +668,9 @@ TEST(LogViewPaint, AViewScrolledSidewaysMovesItsPictureTheOtherWay) {
     EXPECT_EQ(picture(0), start);
 }
 
-// The keys move the view over a long log as a text view's do: a line, a page, its ends.
+// The keys move the view over a long log as a text view's do: a line, a page, its ends,
+// and sideways a step or to the lines' ends. A key the view has no use for goes on to its
+// window.
 TEST_F(LogPaneTest, TheKeysScrollTheViewByALineAPageOrToItsEnds) {
     for (int i = 0; i < 200; ++i) {
         pane.appendTitled("READ", core::kLogSendRecv, QStringLiteral("0220") + QString::number(i),
@@ -675,8 +684,9 @@ TEST_F(LogPaneTest, TheKeysScrollTheViewByALineAPageOrToItsEnds) {
     QScrollBar* v = view.verticalScrollBar();
     QScrollBar* h = view.horizontalScrollBar();
     ASSERT_GT(v->maximum(), 4 * v->pageStep());
-    ASSERT_GT(h->maximum(), 0);
+    ASSERT_GT(h->maximum(), 4 * h->singleStep());
     const int middle = v->maximum() / 2;
+    const int centre = h->maximum() / 2;
     const struct {
         const char* name;
         Qt::Key key;
@@ -684,32 +694,52 @@ TEST_F(LogPaneTest, TheKeysScrollTheViewByALineAPageOrToItsEnds) {
         std::function<int()> line;    // the first line shown afterwards
         std::function<int()> column;  // the first pixel column shown afterwards
     } keys[] = {
-        {"Up", Qt::Key_Up, {}, [&] { return middle - 1; }, [] { return 0; }},
-        {"Down", Qt::Key_Down, {}, [&] { return middle + 1; }, [] { return 0; }},
-        {"Page Up", Qt::Key_PageUp, {}, [&] { return middle - v->pageStep(); }, [] { return 0; }},
+        {"Up", Qt::Key_Up, {}, [&] { return middle - 1; }, [&] { return centre; }},
+        {"Down", Qt::Key_Down, {}, [&] { return middle + 1; }, [&] { return centre; }},
+        {"Page Up",
+         Qt::Key_PageUp,
+         {},
+         [&] { return middle - v->pageStep(); },
+         [&] { return centre; }},
         {"Page Down",
          Qt::Key_PageDown,
          {},
          [&] { return middle + v->pageStep(); },
-         [] { return 0; }},
-        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, [] { return 0; }, [] { return 0; }},
+         [&] { return centre; }},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, [] { return 0; }, [&] { return centre; }},
         {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, [&] { return v->maximum(); },
-         [] { return 0; }},
+         [&] { return centre; }},
+        {"Home", Qt::Key_Home, {}, [&] { return middle; }, [] { return 0; }},
         {"End", Qt::Key_End, {}, [&] { return middle; }, [&] { return h->maximum(); }},
+        {"Left",
+         Qt::Key_Left,
+         {},
+         [&] { return middle; },
+         [&] { return centre - h->singleStep(); }},
+        {"Right",
+         Qt::Key_Right,
+         {},
+         [&] { return middle; },
+         [&] { return centre + h->singleStep(); }},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
         v->setValue(middle);
-        h->setValue(0);
+        h->setValue(centre);
         QTest::keyClick(&view, k.key, k.modifiers);
         EXPECT_EQ(v->value(), k.line());
         EXPECT_EQ(h->value(), k.column());
     }
-    // Home comes back from the far right to the lines' start.
-    QTest::keyClick(&view, Qt::Key_End);
-    ASSERT_GT(h->value(), 0);
-    QTest::keyClick(&view, Qt::Key_Home);
-    EXPECT_EQ(h->value(), 0);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F5, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        v->setValue(middle);
+        h->setValue(centre);
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+        EXPECT_FALSE(e.isAccepted()) << "the view kept a key it has no use for";
+        EXPECT_EQ(v->value(), middle);
+        EXPECT_EQ(h->value(), centre);
+    }
 }
 
 // A click in a bar beside its handle turns a page of what the view shows, as the handle's
@@ -806,3 +836,155 @@ TEST_F(LogPaneTest, ADragHeldPastAnEdgeKeepsScrollingAndSelectingUntilTheButtonG
 }
 
 }  // namespace
+
+namespace {
+
+// Both bars of a view: range, place and page, the vertical one first.
+using Bars = std::tuple<int, int, int, int, int, int, int, int>;
+Bars barsOf(const widgets::LogView& v) {
+    const QScrollBar* d = v.verticalScrollBar();
+    const QScrollBar* s = v.horizontalScrollBar();
+    return {d->minimum(), d->maximum(), d->value(), d->pageStep(),
+            s->minimum(), s->maximum(), s->value(), s->pageStep()};
+}
+
+// Shown and drawn, with whatever a paint asked for after it done: a range that grows
+// once the lines are measured brings a bar up, which lays the view out again.
+void settle(widgets::LogView& v) {
+    v.show();
+    for (int i = 0; i < 3; ++i) {
+        (void)v.grab();
+        QCoreApplication::processEvents();
+    }
+}
+
+// `count` lines of `width` characters, each line ending in CR LF.
+QString logLines(int count, int width, char c) {
+    QString text;
+    for (int i = 0; i < count; ++i) text += QString(width, QLatin1Char(c)) + QStringLiteral("\r\n");
+    return text;
+}
+
+}  // namespace
+
+// After every change of what the view shows, its bars fit what it shows now: a cleared
+// log has nothing to scroll, a new or reset text has the bars a fresh view of it has (at
+// its last line, at its first column), and they are so at once, not only once the view
+// has been drawn again. An entry keeps the user's sideways place, a resize both places.
+// Each change is made on a long, wide log scrolled into its middle both ways.
+TEST(LogViewBars, AfterEveryChangeOfItsTextTheBarsFitTheTextShown) {
+    const QSize size(240, 160);
+    const QString wide = logLines(200, 150, 'W');
+    const QString narrow = logLines(150, 6, 'n');
+    const QString few = logLines(3, 6, 'f');
+    QString other;
+    const struct {
+        const char* name;
+        // Changes the text of `view`, which shows `text`; returns the text shown after it.
+        std::function<const QString*(widgets::LogView& view, QString& text)> change;
+        bool keepsLine;    // the vertical place stays where the user left it
+        bool keepsColumn;  // the sideways place stays where the user left it
+        QSize size;
+    } changes[] = {
+        {"cleared (Clear Log)",
+         [](widgets::LogView& v, QString& text) {
+             text.clear();
+             v.textReset();
+             return &text;
+         },
+         false, false, size},
+        {"reset to a few lines",
+         [&](widgets::LogView& v, QString& text) {
+             text = few;
+             v.textReset();
+             return &text;
+         },
+         false, false, size},
+        {"reset to another long log",
+         [&](widgets::LogView& v, QString& text) {
+             text = narrow;
+             v.textReset();
+             return &text;
+         },
+         false, false, size},
+        {"cut short, then told of an entry",
+         [&](widgets::LogView& v, QString& text) {
+             text = few;
+             v.textAppended();
+             return &text;
+         },
+         false, false, size},
+        {"a new source as wide",
+         [&](widgets::LogView& v, QString&) {
+             other = logLines(120, 150, 'O');
+             v.setSource(&other);
+             return &other;
+         },
+         false, false, size},
+        {"a new empty source",
+         [&](widgets::LogView& v, QString&) {
+             other.clear();
+             v.setSource(&other);
+             return &other;
+         },
+         false, false, size},
+        {"no source",
+         [](widgets::LogView& v, QString&) -> const QString* {
+             v.setSource(nullptr);
+             return nullptr;
+         },
+         false, false, size},
+        {"an entry",
+         [](widgets::LogView& v, QString& text) {
+             text += logLines(30, 150, 'W');
+             v.textAppended();
+             return &text;
+         },
+         false, true, size},
+        {"resized",
+         [](widgets::LogView& v, QString& text) {
+             v.resize(300, 220);
+             return &text;
+         },
+         true, true, QSize(300, 220)},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        QString text = wide;
+        widgets::LogView view;
+        view.setSource(&text);
+        view.resize(size);
+        settle(view);
+        QScrollBar* v = view.verticalScrollBar();
+        QScrollBar* h = view.horizontalScrollBar();
+        ASSERT_GT(v->maximum(), 100);
+        ASSERT_GT(h->maximum(), 2 * h->pageStep());
+        v->setValue(v->maximum() / 2);
+        h->setValue(h->maximum() / 2);
+        const int line = v->value();
+        const int column = h->value();
+
+        const QString* shown = c.change(view, text);
+        widgets::LogView fresh;
+        fresh.setSource(shown);
+        fresh.resize(c.size);
+        settle(fresh);
+        Bars expected = barsOf(fresh);
+        if (c.keepsLine) std::get<2>(expected) = line;
+        if (c.keepsColumn) std::get<6>(expected) = column;
+
+        // At once: the vertical bar as it will stay; sideways, the lines not drawn yet
+        // are not measured, so the range is at most what it will be.
+        const Bars now = barsOf(view);
+        EXPECT_EQ(
+            std::make_tuple(std::get<0>(now), std::get<1>(now), std::get<2>(now), std::get<3>(now)),
+            std::make_tuple(std::get<0>(expected), std::get<1>(expected), std::get<2>(expected),
+                            std::get<3>(expected)))
+            << "vertical bar (minimum, maximum, value, page) at once";
+        EXPECT_LE(std::get<5>(now), std::get<5>(expected)) << "sideways range at once";
+        EXPECT_LE(std::get<6>(now), std::get<5>(expected)) << "sideways place at once";
+
+        settle(view);
+        EXPECT_EQ(barsOf(view), expected) << "once drawn";
+    }
+}

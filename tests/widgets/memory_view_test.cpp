@@ -271,6 +271,64 @@ TEST_F(MemoryViewTest, TheWheelPagesTheViewANotchAPage) {
     }
 }
 
+// What the view does not take for its window goes on, and is seen to act: a sideways turn
+// of the wheel (or a sideways swipe of a touchpad) scrolls a line too long for the view
+// sideways, over the lines and over the bar beside them alike, and leaves the window where
+// it stands; a key the view has no use for goes on to its window.
+TEST_F(MemoryViewTest, EveryInputTheViewPassesOnActs) {
+    t.values().ReadViewLines.Clear();
+    for (int i = 1; i <= 50; ++i)
+        t.values().ReadViewLines.AddItem(QStringLiteral("L%1 ").arg(i) + QString(200, u'D'));
+    view.resize(300, 300);
+    view.show();
+    view.fill(0x00, 50);
+    press(Qt::Key_Home);
+    view.setCurrentRow(3);
+    QScrollBar* sideways = view.horizontalScrollBar();
+    QCoreApplication::processEvents();
+    ASSERT_GT(sideways->maximum(), 0) << "no line too long for the view";
+
+    const auto turn = [](QWidget* over, QPoint angle, QPoint pixels) {
+        const QPointF at(4, 4);
+        QWheelEvent e(at, over->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &e);
+    };
+    const struct {
+        const char* name;
+        QWidget* over;
+        QPoint angle;
+        QPoint pixels;
+        int direction;  // where the sideways bar goes: +1 right, -1 left
+    } turns[] = {
+        {"a notch right over the lines", view.viewport(), {-120, 0}, {}, +1},
+        {"a notch left over the lines", view.viewport(), {120, 0}, {}, -1},
+        {"a swipe right over the lines", view.viewport(), {-40, 8}, {-20, 4}, +1},
+        {"a notch right over the bar", view.positionBar(), {-120, 0}, {}, +1},
+        {"a notch left over the bar", view.positionBar(), {120, 0}, {}, -1},
+    };
+    for (const auto& c : turns) {
+        SCOPED_TRACE(c.name);
+        if (c.direction < 0) sideways->setValue(sideways->maximum());
+        if (c.direction > 0) sideways->setValue(0);
+        const int before = sideways->value();
+        turn(c.over, c.angle, c.pixels);
+        EXPECT_GT((sideways->value() - before) * c.direction, 0) << "the line did not scroll";
+        EXPECT_EQ(t.values().ReadViewTopLine, 1);
+        EXPECT_EQ(view.positionBar()->value(), 1);
+        EXPECT_EQ(view.currentRow(), 3);
+    }
+
+    for (int key : {Qt::Key_Escape, Qt::Key_F5}) {
+        SCOPED_TRACE(key);
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+        EXPECT_FALSE(e.isAccepted()) << "the view kept a key it has no use for";
+        EXPECT_EQ(t.values().ReadViewTopLine, 1);
+        EXPECT_EQ(view.currentRow(), 3);
+    }
+}
+
 // The bar shows where the sixteen lines stand among all the lines read, and moving it
 // moves them; with nothing more to show it stands still.
 TEST_F(MemoryViewTest, TheBarBesideTheLinesShowsAndMovesTheWindow) {
