@@ -89,6 +89,35 @@ class KeyFocusInSight : public QObject {
     using QObject::QObject;
 };
 
+// A click where no control takes the focus (a caption, a control that is off, the window
+// between its controls) makes the window the focus widget for a moment before it gives the
+// focus straight back. The control is not told it lost the focus: a box would drop its
+// selection and its half typed edit would end, when the user never left it.
+class ClickBesideKeepsControl : public QObject {
+  public:
+    static void watch() {
+        static ClickBesideKeepsControl* watcher = nullptr;
+        if (watcher) return;
+        watcher = new ClickBesideKeepsControl(qApp);
+        qApp->installEventFilter(watcher);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut || !watched->isWidgetType() ||
+            static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        // Qt makes the window the focus widget before it tells the control.
+        ToolWindow* tool = ToolWindow::of(w);
+        return tool && tool != w && QApplication::focusWidget() == tool &&
+               tool->givesFocusBackTo(controlOf(w, tool));
+    }
+
+  private:
+    using QObject::QObject;
+};
+
 }  // namespace
 
 ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
@@ -100,6 +129,7 @@ ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
                           [this](QWidget*, QWidget* now) { focusMoved(now); });
     KeyFocusInSight::watch();
     letArrowsChooseOptions();
+    ClickBesideKeepsControl::watch();
 }
 
 ToolWindow::~ToolWindow() {

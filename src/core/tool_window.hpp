@@ -93,7 +93,8 @@ class ToolWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     // A click where no control takes the focus (a caption, the window between its
     // controls) reaches the window: the keys stay on the control that had them, where the
-    // frame's scrolling view would otherwise take them and drop every key.
+    // frame's scrolling view would otherwise take them and drop every key. The control is
+    // not told it lost the focus for that moment, so a box keeps its selection and caret.
     void focusInEvent(QFocusEvent* event) override;
     // Tab and Shift+Tab go through the window's own controls in reading order and never
     // leave the window; controls that are off or hidden are passed over.
