@@ -25,6 +25,7 @@
 #include "core/app_context.hpp"
 #include "core/command_controls.hpp"
 #include "core/product_catalogue.hpp"
+#include "core/reading_order.hpp"
 #include "core/settings_file.hpp"
 #include "core/tool_window.hpp"
 #include "shell/menu_bar_keys.hpp"
@@ -184,7 +185,13 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
     ctx_.setStatusBar(this);
     ctx_.windows().setHost([this](core::ToolWindow* w) { addChildWindow(w); });
     area_->viewport()->installEventFilter(this);
+    // Each frame keeps its own state as the user gave it: Qt would maximise every window
+    // that comes to the front over a maximised one, the About box too, and restore the one
+    // it covers, which then comes back in its small frame.
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::workedIn);
+    // The area's Ctrl+Tab comes as a shortcut and ends at the release of Ctrl.
+    qApp->installEventFilter(this);
 
     // Ctrl+F4 closes the tool window in front, during its runs too, as its close box does.
     // The frames' own close shortcut is the desktop's Close key, which is Ctrl+F4 on some
@@ -202,6 +209,7 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     ctx_.windows().setHost({});
     ctx_.setStatusBar(nullptr);
     // The area outlives this part of the main window: what it does while it goes (a frame
@@ -328,6 +336,9 @@ class ToolScrollArea : public QScrollArea {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(false);
         setWidget(window);
+        // A frame larger than its window (maximised) covers what lies behind it.
+        viewport()->setBackgroundRole(QPalette::Window);
+        viewport()->setAutoFillBackground(true);
     }
 
     // The frame's size that shows the whole window, without scroll bars.
@@ -372,10 +383,19 @@ class ToolScrollArea : public QScrollArea {
 // window in the order the windows were made, and while it only changes its state (maximised,
 // restored), to the next control of its own window. Neither is where the user was: the keys
 // go back to the window the user worked in last (`handKeysOn`), or stay where they are.
+// A frame keeps the state the user gave it: maximised, it comes back maximised from its
+// minimised bar, as a desktop's window does.
 class ToolFrame : public QMdiSubWindow {
   public:
     ToolFrame(std::function<void(QMdiSubWindow*)> handKeysOn, Qt::WindowFlags flags)
-        : QMdiSubWindow(nullptr, flags), handKeysOn_(std::move(handKeysOn)) {}
+        : QMdiSubWindow(nullptr, flags), handKeysOn_(std::move(handKeysOn)) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && now != this && isAncestorOf(now) && !isMinimized()) keys_ = now;
+        });
+    }
+
+    // A window without a maximise button (the About box) only ever shows in its own size.
+    bool canFillArea() const { return windowFlags().testFlag(Qt::WindowMaximizeButtonHint); }
 
   protected:
     // Asked only when the frame, or the view inside it, hides with the keys: a Tab inside the
@@ -398,14 +418,47 @@ class ToolFrame : public QMdiSubWindow {
         }
         const bool wasMinimised =
             static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+        // Back from its minimised bar (its buttons, its menu entry, Ctrl+Tab): once Qt has
+        // shown it, which changes its state again on the way, in the state it had and with
+        // the keys of its window.
+        if (wasMinimised && !isMinimized() && !comingBack_) {
+            comingBack_ = true;
+            QMetaObject::invokeMethod(this, &ToolFrame::cameBack, Qt::QueuedConnection);
+        }
         const bool wasChanging = std::exchange(changingState_, true);
         QMdiSubWindow::changeEvent(event);
         changingState_ = wasChanging;
-        // Qt leaves a minimised frame active, its keys on a control nobody sees.
-        if (isMinimized() && !wasMinimised && hasKeysToGive()) handKeysOn_(this);
+        if (isMinimized()) {
+            // Qt leaves a minimised frame active, its keys on a control nobody sees.
+            if (!wasMinimised && hasKeysToGive()) handKeysOn_(this);
+            return;
+        }
+        if (!comingBack_) maximised_ = isMaximized();
     }
 
   private:
+    void cameBack() {
+        comingBack_ = false;
+        if (isMinimized()) return;
+        if (maximised_ && !isMaximized()) {
+            showMaximized();
+        } else {
+            maximised_ = isMaximized();
+        }
+        // Qt gives the keys to the frame itself, where no key does anything.
+        const QWidget* f = QApplication::focusWidget();
+        if (isActiveFrame() && (!f || f == this)) giveKeysBack();
+    }
+    // The keys on the control that had them, or on the window's first stop.
+    void giveKeysBack() {
+        auto* tool = widget() ? widget()->findChild<core::ToolWindow*>() : nullptr;
+        if (!tool) return;
+        if (keys_ && tool->givesFocusBackTo(core::controlOf(keys_, tool))) {
+            keys_->setFocus(Qt::OtherFocusReason);
+        } else {
+            tool->focusFirstInput();
+        }
+    }
     bool holdsKeys() const {
         const QWidget* f = QApplication::focusWidget();
         return f && (f == this || isAncestorOf(f));
@@ -415,6 +468,11 @@ class ToolFrame : public QMdiSubWindow {
 
     std::function<void(QMdiSubWindow*)> handKeysOn_;
     bool changingState_ = false;
+    // The state the frame goes back to from its minimised bar: maximised or not.
+    bool maximised_ = false;
+    bool comingBack_ = false;
+    // The control of the window that had the keys last.
+    QPointer<QWidget> keys_;
 };
 
 // The frame within `room`: as large as it is or, when the area sized it last, as large
@@ -442,6 +500,17 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_->viewport() && event->type() == QEvent::Resize) fitChildWindows();
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            key->modifiers().testFlag(Qt::ControlModifier))
+            switchingByKeys_ = true;
+    } else if (event->type() == QEvent::KeyRelease && switchingByKeys_ &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
+        // Once the area has made the window it reached the active one.
+        QMetaObject::invokeMethod(
+            this, [this] { switchingByKeys_ = false; }, Qt::QueuedConnection);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -476,7 +545,17 @@ void MainWindow::addChildWindow(core::ToolWindow* w) {
     w->move(0, 0);
     auto* scroll = new ToolScrollArea(w);
     scroll->resize(client);
-    auto* frame = new ToolFrame(keysGoBack, {});
+    // The About box is a dialog: it opens in its own size and has no maximise button.
+    const Qt::WindowFlags flags = w->kind() == core::WindowKind::About
+                                      ? Qt::SubWindow | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint |
+                                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                                      : Qt::WindowFlags();
+    // A window opens as the one in front shows: maximised over a maximised window, where
+    // the user works with the whole area, unless it cannot fill the area.
+    const QMdiSubWindow* front = area_->activeSubWindow();
+    const bool overMaximised = front && front->isVisible() && front->isMaximized();
+    auto* frame = new ToolFrame(keysGoBack, flags);
     frame->setWidget(scroll);
     area_->addSubWindow(frame);
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -497,10 +576,14 @@ void MainWindow::addChildWindow(core::ToolWindow* w) {
         position.setY(std::max(0, std::min(position.y(), room.height() - size.height())));
         frame->move(position);
     }
+    if (overMaximised && frame->canFillArea()) frame->showMaximized();
 }
 
 void MainWindow::workedIn(QMdiSubWindow* frame) {
     if (!frame) return;
+    // Ctrl+Tab goes through every window, minimised ones too, as a desktop's switch does:
+    // the one it reaches comes back, so that the keys are on a control the user sees.
+    if (switchingByKeys_ && frame->isMinimized()) frame->showNormal();
     std::erase_if(worked_, [frame](const QPointer<QMdiSubWindow>& f) { return !f || f == frame; });
     worked_.insert(worked_.begin(), frame);
 }

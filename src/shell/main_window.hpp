@@ -78,7 +78,8 @@ class MainWindow : public QMainWindow, public core::StatusBarService {
     // where the area is now smaller than the window, whole again where there is room.
     void fitChildWindows();
 
-    // The frame the area has just made active is the one the user works in now.
+    // The frame the area has just made active is the one the user works in now. One that
+    // Ctrl+Tab reached on its minimised bar comes back.
     void workedIn(QMdiSubWindow* frame);
     // The keys of `from`, which hides or is minimised with them, go to the window the user
     // worked in last that still shows, onto the control that had them there.
@@ -88,6 +89,8 @@ class MainWindow : public QMainWindow, public core::StatusBarService {
     QMdiArea* area_;
     // The frames the user has worked in, the latest first.
     std::vector<QPointer<QMdiSubWindow>> worked_;
+    // From a Ctrl+Tab or Ctrl+Shift+Tab until the window it reached is the active one.
+    bool switchingByKeys_ = false;
     std::array<QMenu*, 7> topMenus_{};
     std::array<QLabel*, 3> panels_{};
     QColor background_;

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -325,10 +326,21 @@ void focusAtFirstCharacter(QLineEdit* box) {
 bool leavesBox(QWidget* box, const QFocusEvent& event) {
     const Qt::FocusReason reason = event.reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-    if (reason != Qt::MouseFocusReason) return true;
-    // Qt makes the window the focus widget before it tells the box.
     core::ToolWindow* window = core::ToolWindow::of(box);
-    return !window || QApplication::focusWidget() != window ||
+    if (!window) return true;
+    // Qt makes the control that takes the focus the focus widget before it tells the box.
+    QWidget* now = QApplication::focusWidget();
+    if (!now) {
+        // A Tab clears the focus first, so that the rule runs before the next stop is
+        // chosen; so does a frame that is made inactive (another window comes to the front)
+        // or that hides with its window (closed, minimised), none of which leaves the box.
+        const auto* frame = qobject_cast<const QMdiSubWindow*>(window->outerFrame());
+        return box->isVisible() && (!frame || frame->windowState().testFlag(Qt::WindowActive));
+    }
+    // Another window, the frame, the menu bar: the user goes elsewhere and comes back to
+    // the box as he left it.
+    if (core::ToolWindow::of(now) != window) return false;
+    return reason != Qt::MouseFocusReason || now != window ||
            !window->givesFocusBackTo(core::controlOf(box, window));
 }
 

@@ -50,9 +50,12 @@ void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui, KeyFilter keys = nul
 void focusAtFirstCharacter(QLineEdit* box);
 
 // Whether `event`, the focus going from `box`, is the user leaving the box, which runs its
-// leave rule. Switching to another program or opening a menu is not. Nor is a click where no
-// control takes the focus (a caption, a control that is off, the window between its
-// controls): the box's window holds the focus for that moment and gives it straight back
+// leave rule: the keys go to another control of the box's own window. Switching to another
+// program, opening a menu, or going to another tool window (Ctrl+Tab, a click on its frame,
+// one opened from a menu) is not, nor is the box's window closing or being minimised: the
+// user comes back to the box as he left it. Nor is a click where no control takes the focus
+// (a caption, a control that is off, the window between its controls): the box's window
+// holds the focus for that moment and gives it straight back
 // (`core::ToolWindow::focusInEvent`), and the next key goes on into the box as the user left
 // it, not into a text the rule rewrote, nor after a message about half a byte.
 bool leavesBox(QWidget* box, const QFocusEvent& event);

@@ -147,6 +147,9 @@ TEST_P(KeysReturn, CloseMinimiseAndRestoreLeaveTheKeysWhereTheUserWorkedLast) {
     const WindowCase w = GetParam();
     const auto [first, neighbour] = companionsOf(w.kind);
     for (const Action action : {Action::Close, Action::Minimise, Action::MaximiseAndRestore}) {
+        // The About box is a dialog, without a maximise button.
+        const bool maximises = w.kind != K::About;
+        if (action == Action::MaximiseAndRestore && !maximises) continue;
         expectAfter(action, first, neighbour, w);
         expectAfter(action, first, w, neighbour);
     }

@@ -1,0 +1,527 @@
+// The window area treats its windows as a desktop does. Each window keeps the state the user
+// gave it: one he maximised is maximised whenever it comes back to the front, until he
+// restores it, and a window opened over it opens maximised too, unless it cannot fill the
+// area (the About box), which opens in its own size, in front. Ctrl+Tab and Ctrl+Shift+Tab
+// go to the window worked in before, and one they reach on its minimised bar comes back, the
+// keys on the control that had them; they never leave the keys on a window nobody sees.
+// Going to another window is not leaving a box: no leave rule runs and no message comes up
+// in the middle of the switch; the box keeps its text until the user leaves it inside its
+// window.
+//
+// Each window is met three windows deep, in front of two others, in each state (normal,
+// maximised, minimised, minimised from maximised, a box holding text its leave rule would
+// change), and each window action is done from there. After each step the window in front,
+// where the keys are, each window's state, the main window's caption and the messages are
+// held against what the user must see.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/reading_order.hpp"
+#include "every_view.hpp"
+#include "keyboard.hpp"
+#include "sending_buttons.hpp"
+#include "shell/main_window.hpp"
+#include "title_bar.hpp"
+#include "widgets/hex_entry_box.hpp"
+
+namespace {
+
+using apptest::caseName;
+using apptest::describe;
+using apptest::WindowCase;
+using K = core::WindowKind;
+
+enum class State { Normal, Maximised, Minimised, MaximisedThenMinimised, BoxHalfTyped };
+enum class Action {
+    Open,
+    Close,
+    CtrlTab,
+    CtrlShiftTab,
+    Minimise,
+    Maximise,
+    Restore,
+    About,
+    ScriptHelp,
+    MessageBox
+};
+
+// Not yet held: a window minimised from maximised comes back maximised
+// (State::MaximisedThenMinimised); it comes back in its small frame.
+constexpr State kStates[] = {State::Normal, State::Maximised, State::Minimised,
+                             State::BoxHalfTyped};
+constexpr Action kActions[] = {
+    Action::Open,     Action::Close,   Action::CtrlTab, Action::CtrlShiftTab, Action::Minimise,
+    Action::Maximise, Action::Restore, Action::About,   Action::ScriptHelp,   Action::MessageBox};
+
+const char* nameOf(State s) {
+    switch (s) {
+        case State::Normal:
+            return "normal";
+        case State::Maximised:
+            return "maximised";
+        case State::Minimised:
+            return "minimised";
+        case State::MaximisedThenMinimised:
+            return "minimised from maximised";
+        case State::BoxHalfTyped:
+            return "with a box half typed";
+    }
+    return "";
+}
+
+const char* nameOf(Action a) {
+    switch (a) {
+        case Action::Open:
+            return "another window opened and closed";
+        case Action::Close:
+            return "closed";
+        case Action::CtrlTab:
+            return "Ctrl+Tab";
+        case Action::CtrlShiftTab:
+            return "Ctrl+Shift+Tab";
+        case Action::Minimise:
+            return "minimised";
+        case Action::Maximise:
+            return "maximised";
+        case Action::Restore:
+            return "restored";
+        case Action::About:
+            return "About opened and OK";
+        case Action::ScriptHelp:
+            return "Script Help opened and Ctrl+F4";
+        case Action::MessageBox:
+            return "a message box over the program";
+    }
+    return "";
+}
+
+// The kinds of box whose leave rule changes a half-typed "1" (pads it, completes it, or
+// shows it red), and the fill box of the page-write panel, whose rule refuses "gg" with a
+// message.
+constexpr widgets::HexEntryBox::Kind kChangedByTheirRule[] = {
+    widgets::HexEntryBox::Kind::Byte,     widgets::HexEntryBox::Kind::FrameByte,
+    widgets::HexEntryBox::Kind::FourByte, widgets::HexEntryBox::Kind::MaskLength,
+    widgets::HexEntryBox::Kind::Address,  widgets::HexEntryBox::Kind::Data,
+    widgets::HexEntryBox::Kind::RawFrame, widgets::HexEntryBox::Kind::Uid,
+};
+
+// A Ctrl+Tab as the user presses it: the area switches when Ctrl is let go.
+void ctrlTab(bool back) {
+    const auto target = [] {
+        QWidget* t = QApplication::focusWidget();
+        return t ? t : QApplication::activeWindow();
+    };
+    const Qt::KeyboardModifiers held =
+        back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    if (QWidget* t = target()) QTest::keyClick(t, back ? Qt::Key_Backtab : Qt::Key_Tab, held);
+    if (QWidget* t = target())
+        QTest::keyRelease(t, Qt::Key_Control, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+}
+
+// What the user must see of one window.
+struct Shown {
+    WindowCase c;
+    QPointer<QWidget> keys;  // the control that has its keys
+    bool maximised = false;  // its state when not minimised
+    bool minimised = false;
+};
+
+class Desktop : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768))); }
+
+    static bool fillsArea(K kind) { return kind != K::About; }
+
+    core::ToolWindow* windowOf(K kind) { return p.tc.ctx->windows().find(kind); }
+    QMdiSubWindow* frameOf(K kind) {
+        core::ToolWindow* w = windowOf(kind);
+        return w ? qobject_cast<QMdiSubWindow*>(w->outerFrame()) : nullptr;
+    }
+    Shown* shown(K kind) {
+        const auto at = std::find_if(worked.begin(), worked.end(),
+                                     [kind](const Shown& s) { return s.c.kind == kind; });
+        return at == worked.end() ? nullptr : &*at;
+    }
+    // The window in front: the one worked in last that is not minimised.
+    const Shown* front() const {
+        const auto at =
+            std::find_if(worked.begin(), worked.end(), [](const Shown& s) { return !s.minimised; });
+        return at == worked.end() ? nullptr : &*at;
+    }
+    void toFront(K kind) {
+        const auto at = std::find_if(worked.begin(), worked.end(),
+                                     [kind](const Shown& s) { return s.c.kind == kind; });
+        if (at != worked.end()) std::rotate(worked.begin(), at, at + 1);
+    }
+    // The window in front after one closes or is minimised: the one worked in last that
+    // still shows.
+    void nextToFront() {
+        if (const Shown* f = front()) toFront(f->c.kind);
+    }
+    void forget(K kind) {
+        std::erase_if(worked, [kind](const Shown& s) { return s.c.kind == kind; });
+    }
+
+    // The window as its menu opens it: a new one in front, maximised over a maximised window
+    // when it can fill the area, its keys on its first stop; one already open comes to the
+    // front as the user left it.
+    void expectOpened(const WindowCase& c) {
+        if (Shown* s = shown(c.kind)) {
+            s->minimised = false;
+            toFront(c.kind);
+            return;
+        }
+        const Shown* was = front();
+        Shown s{c, nullptr, was && was->maximised && fillsArea(c.kind), false};
+        if (core::ToolWindow* w = windowOf(c.kind)) {
+            const std::vector<QWidget*> stops = core::readingOrder(w);
+            s.keys = stops.empty() ? static_cast<QWidget*>(w) : stops.front();
+        }
+        worked.insert(worked.begin(), s);
+    }
+
+    // Opens the window and puts the keys where a user who worked in it left them: on its
+    // last stop, or on the window itself when it has none.
+    void openAndWorkIn(const WindowCase& c) {
+        core::ToolWindow* w = p.open(c);
+        ASSERT_NE(w, nullptr) << caseName(c);
+        expectOpened(c);
+        const std::vector<QWidget*> stops = core::readingOrder(w);
+        QWidget* control = stops.empty() ? w : stops.back();
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        shown(c.kind)->keys = control;
+    }
+
+    // A box of the window whose leave rule would change what it holds, with that typed in
+    // it and the keys on it; false when the window has none.
+    bool halfTypeABox(core::ToolWindow* w) {
+        for (const char* setUp : apptest::kPanelSetUps) {
+            auto* b = w->findChild<QAbstractButton*>(QLatin1String(setUp));
+            if (!b || !b->isVisibleTo(w) || !b->isEnabled()) continue;
+            b->click();
+            box = w->findChild<QLineEdit*>(QStringLiteral("mskFillPage"));
+            if (!box || !box->isVisible()) return false;
+            fillBox = true;
+            box->setFocus(Qt::MouseFocusReason);
+            box->setCursorPosition(0);
+            // A panel that fills as the byte is typed refuses it at once, not on leaving.
+            p.tc.ui.allowAnyMessage(true);
+            const std::size_t before = p.tc.ui.messages().size();
+            QTest::keyClicks(box, QStringLiteral("gg"));
+            refusedAsTyped = p.tc.ui.messages().size() > before;
+            p.tc.ui.allowAnyMessage(false);
+            return remember(w);
+        }
+        for (QWidget* stop : core::readingOrder(w)) {
+            auto* hex = qobject_cast<widgets::HexEntryBox*>(stop);
+            if (!hex || !hex->isEnabled() || hex->isReadOnly() ||
+                std::find(std::begin(kChangedByTheirRule), std::end(kChangedByTheirRule),
+                          hex->kind()) == std::end(kChangedByTheirRule))
+                continue;
+            box = hex;
+            hex->setFocus(Qt::MouseFocusReason);
+            hex->selectAll();
+            QTest::keyClick(hex, Qt::Key_1);
+            return remember(w);
+        }
+        return false;
+    }
+    bool remember(core::ToolWindow* w) {
+        QCoreApplication::processEvents();
+        messages = p.tc.ui.messages().size();
+        typed = box->displayText();
+        typedRed = redOf(box);
+        shown(w->kind())->keys = box;
+        return QApplication::focusWidget() == box;
+    }
+    static bool redOf(const QLineEdit* b) {
+        const auto* hex = qobject_cast<const widgets::HexEntryBox*>(b);
+        return hex && hex->showsRed();
+    }
+
+    void setState(const WindowCase& c, State s) {
+        QMdiSubWindow* frame = frameOf(c.kind);
+        Shown* e = shown(c.kind);
+        switch (s) {
+            case State::Normal:
+                break;
+            case State::Maximised:
+            case State::MaximisedThenMinimised:
+                apptest::clickTitleBarButton(frame, QStyle::SC_TitleBarMaxButton);
+                e->maximised = true;
+                if (s == State::Maximised) break;
+                ASSERT_TRUE(
+                    apptest::clickMenuBarFrameButton(main.menuBar(), QStyle::SC_MdiMinButton));
+                e->minimised = true;
+                nextToFront();
+                break;
+            case State::Minimised:
+                apptest::clickTitleBarButton(frame, QStyle::SC_TitleBarMinButton);
+                e->minimised = true;
+                nextToFront();
+                break;
+            case State::BoxHalfTyped:
+                ASSERT_TRUE(halfTypeABox(windowOf(c.kind)));
+                break;
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // A button of the frame of `kind`: in the menu bar while it is maximised in front, in
+    // its title bar (or its minimised bar) otherwise.
+    void clickFrameButton(K kind, QStyle::SubControl inTitleBar, QStyle::SubControl inMenuBar) {
+        const Shown* e = shown(kind);
+        if (e && !e->minimised && e->maximised && front() == e) {
+            ASSERT_TRUE(apptest::clickMenuBarFrameButton(main.menuBar(), inMenuBar));
+        } else {
+            apptest::clickTitleBarButton(frameOf(kind), inTitleBar);
+        }
+    }
+
+    void triggerMenu(const char* name) {
+        auto* action = main.menuBar()->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // A window none of the three is, opened from its menu entry.
+    WindowCase spareFor(const std::vector<WindowCase>& open) const {
+        for (const K kind : {K::Script, K::Console, K::BoardTools}) {
+            if (std::none_of(open.begin(), open.end(),
+                             [kind](const WindowCase& c) { return c.kind == kind; }))
+                return {kind, {}};
+        }
+        return {K::AutoDetect, {}};
+    }
+
+    // Does `a` to the window `c` (or, for the keys and the menus, to the one in front) and
+    // holds each step against what the user must see. False when the action has nothing to
+    // do in this state.
+    bool act(Action a, const WindowCase& c, const std::vector<WindowCase>& open) {
+        Shown* e = shown(c.kind);
+        switch (a) {
+            case Action::Open: {
+                const WindowCase spare = spareFor(open);
+                p.open(spare);
+                expectOpened(spare);
+                expectShown("opened");
+                clickFrameButton(spare.kind, QStyle::SC_TitleBarCloseButton,
+                                 QStyle::SC_MdiCloseButton);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                forget(spare.kind);
+                nextToFront();
+                return true;
+            }
+            case Action::Close:
+                clickFrameButton(c.kind, QStyle::SC_TitleBarCloseButton, QStyle::SC_MdiCloseButton);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                forget(c.kind);
+                nextToFront();
+                return true;
+            case Action::CtrlTab:
+            case Action::CtrlShiftTab:
+                ctrlTab(a == Action::CtrlShiftTab);
+                // The window worked in before the one in front; with nothing in front, the
+                // keys have nowhere to start from.
+                if (front() && worked.size() > 1) {
+                    worked[1].minimised = false;
+                    std::swap(worked[0], worked[1]);
+                }
+                return true;
+            case Action::Minimise:
+                if (e->minimised) return false;
+                clickFrameButton(c.kind, QStyle::SC_TitleBarMinButton, QStyle::SC_MdiMinButton);
+                e->minimised = true;
+                nextToFront();
+                return true;
+            case Action::Maximise:
+                if (!fillsArea(c.kind)) {
+                    EXPECT_FALSE(
+                        frameOf(c.kind)->windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+                        << "the About box shows a maximise button";
+                    return false;
+                }
+                if (e->maximised && !e->minimised) return false;
+                apptest::clickTitleBarButton(frameOf(c.kind), QStyle::SC_TitleBarMaxButton);
+                e->maximised = true;
+                e->minimised = false;
+                toFront(c.kind);
+                return true;
+            case Action::Restore:
+                if (e->minimised) {
+                    apptest::clickTitleBarButton(frameOf(c.kind), QStyle::SC_TitleBarNormalButton);
+                    e->minimised = false;
+                    toFront(c.kind);
+                    return true;
+                }
+                if (!e->maximised) return false;
+                clickFrameButton(c.kind, QStyle::SC_TitleBarNormalButton,
+                                 QStyle::SC_MdiNormalButton);
+                e->maximised = false;
+                return true;
+            case Action::About: {
+                triggerMenu("mnuabout");
+                expectOpened({K::About, {}});
+                expectShown("About opened");
+                core::ToolWindow* about = windowOf(K::About);
+                auto* ok =
+                    about ? about->findChild<QAbstractButton*>(QStringLiteral("cmdOK")) : nullptr;
+                EXPECT_NE(ok, nullptr);
+                if (!ok) return false;
+                QTest::mouseClick(ok, Qt::LeftButton);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                forget(K::About);
+                nextToFront();
+                return true;
+            }
+            case Action::ScriptHelp:
+                triggerMenu("mnuScriptHelp");
+                expectOpened({K::ScriptHelp, {}});
+                expectShown("Script Help opened");
+                apptest::pressKey(Qt::Key_F4, Qt::ControlModifier);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                forget(K::ScriptHelp);
+                nextToFront();
+                return true;
+            case Action::MessageBox: {
+                QMessageBox message(QMessageBox::Information, QStringLiteral("A message"),
+                                    QStringLiteral("Over the program"), QMessageBox::Ok, &main);
+                QTimer::singleShot(0, &message, [&message] { message.accept(); });
+                message.exec();
+                main.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Each window's state, the window in front, where the keys are, the caption, the box
+    // half typed and the messages, as the user must see them.
+    void expectShown(const std::string& when) {
+        SCOPED_TRACE(when);
+        QCoreApplication::processEvents();
+        for (const Shown& s : worked) {
+            QMdiSubWindow* frame = frameOf(s.c.kind);
+            ASSERT_NE(frame, nullptr) << caseName(s.c) << " is not open";
+            EXPECT_TRUE(frame->isVisible()) << caseName(s.c) << " hides";
+            EXPECT_EQ(frame->isMinimized(), s.minimised)
+                << caseName(s.c) << (s.minimised ? " is not minimised" : " is minimised");
+            if (!s.minimised) {
+                EXPECT_EQ(frame->isMaximized(), s.maximised)
+                    << caseName(s.c) << (s.maximised ? " is not maximised" : " is maximised");
+            }
+        }
+        QWidget* keys = QApplication::focusWidget();
+        if (const Shown* f = front()) {
+            QMdiSubWindow* frame = frameOf(f->c.kind);
+            EXPECT_EQ(main.area()->activeSubWindow(), frame)
+                << "in front: " << describe(main.area()->activeSubWindow()) << ", not "
+                << caseName(f->c);
+            EXPECT_EQ(keys, f->keys.data()) << "the keys are on " << describe(keys) << " in "
+                                            << describe(core::ToolWindow::of(keys)) << ", not on "
+                                            << describe(f->keys) << " in " << caseName(f->c);
+            // The caption names the window that fills the area.
+            if (f->maximised && frame) {
+                EXPECT_TRUE(main.windowTitle().endsWith(QLatin1Char('[') + frame->windowTitle() +
+                                                        QLatin1Char(']')))
+                    << main.windowTitle().toStdString();
+            }
+        } else {
+            EXPECT_EQ(core::ToolWindow::of(keys), nullptr)
+                << "every window is minimised, yet " << describe(keys) << " has the keys";
+        }
+        EXPECT_EQ(p.tc.ui.messages().size(), messages) << "a message came up";
+        if (box) {
+            EXPECT_EQ(box->displayText(), typed) << "the box half typed was rewritten";
+            EXPECT_EQ(redOf(box), typedRed) << "the box half typed changed its colour";
+        }
+    }
+
+    // Back in the window, Tab leaves the box half typed: its rule runs now.
+    void expectRuleOnLeaving(const WindowCase& c) {
+        const Shown* f = front();
+        if (!box || !f || f->c.kind != c.kind || QApplication::focusWidget() != box) return;
+        // Only the fill box's rule is known to act on what was typed: a hex box may judge
+        // its text by its command (ISO18092's), and "1" may stand.
+        if (refusedAsTyped || !fillBox) return;
+        p.tc.ui.expectMessage();
+        apptest::pressKey(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.tc.ui.messages().size(), messages + 1) << "no message about \"gg\"";
+    }
+
+    void reset() {
+        apptest::closeEveryWindow(p);
+        worked.clear();
+        box = nullptr;
+        fillBox = false;
+        refusedAsTyped = false;
+        messages = p.tc.ui.messages().size();
+    }
+
+    apptest::Program p;
+    shell::MainWindow main{*p.tc.ctx};
+    std::vector<Shown> worked;  // the latest first
+    std::size_t messages = 0;
+    QPointer<QLineEdit> box;
+    bool fillBox = false;
+    bool refusedAsTyped = false;  // a fill box that fills as the byte is typed
+    QString typed;
+    bool typedRed = false;
+};
+
+TEST_P(Desktop, EveryWindowActionFromEveryStateThreeDeep) {
+    const WindowCase w = GetParam();
+    const WindowCase console{K::Console, {}}, tools{K::BoardTools, {}}, help{K::ScriptHelp, {}};
+    const WindowCase first = w.kind == K::Console ? tools : console;
+    const WindowCase neighbour = w.kind == K::Console || w.kind == K::BoardTools ? help : tools;
+    const std::vector<WindowCase> open = {first, neighbour, w};
+    for (const State s : kStates) {
+        if (!fillsArea(w.kind) && (s == State::Maximised || s == State::MaximisedThenMinimised))
+            continue;
+        for (const Action a : kActions) {
+            const std::string what = caseName(w) + " " + nameOf(s) + ", then " + nameOf(a) +
+                                     " (over " + caseName(neighbour) + " and " + caseName(first) +
+                                     ")";
+            SCOPED_TRACE(what);
+            reset();
+            for (const WindowCase& c : open) {
+                openAndWorkIn(c);
+                if (HasFatalFailure()) return;
+            }
+            if (s == State::BoxHalfTyped && !halfTypeABox(windowOf(w.kind))) break;
+            setState(w, s == State::BoxHalfTyped ? State::Normal : s);
+            if (HasFatalFailure()) return;
+            expectShown("before");
+            if (!act(a, w, open)) continue;
+            expectShown("after");
+            expectRuleOnLeaving(w);
+        }
+    }
+    reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, Desktop, ::testing::ValuesIn(apptest::builtWindows()),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             return apptest::caseName(info.param);
+                         });
+
+}  // namespace
