@@ -24,6 +24,7 @@
 #include <set>
 
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -87,7 +88,11 @@ int leastRowsChecked(core::WindowKind kind) {
     }
 }
 
-class ExchangeRowAtTheCall : public ::testing::TestWithParam<WindowCase> {};
+class ExchangeRowAtTheCall : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(ExchangeRowAtTheCall, TheRowShowsTheNewRequestAndNoAnswerWhileTheBoardIsCalled) {
     apptest::Program p;
@@ -461,7 +466,11 @@ Least leastLoopRuns(core::WindowKind kind) {
     }
 }
 
-class ExchangeRowAfterARun : public ::testing::TestWithParam<WindowCase> {};
+class ExchangeRowAfterARun : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(ExchangeRowAfterARun, ClicksInTheFirstPauseOfALoopLeaveTheRowShowingTheLastExchangeLogged) {
     apptest::Program p;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -28,7 +29,11 @@ std::vector<WindowCase> iso14443aWindows() {
     return cases;
 }
 
-class FlagAtTheCall : public ::testing::TestWithParam<WindowCase> {};
+class FlagAtTheCall : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(FlagAtTheCall, TheFlagBoxShowsTheLastByteOfEachFrameWhileItIsSent) {
     apptest::Program p;

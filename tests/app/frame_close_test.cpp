@@ -23,6 +23,7 @@
 
 #include "core/run_guard.hpp"
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "shell/main_window.hpp"
 #include "shown_state.hpp"
 #include "title_bar.hpp"
@@ -135,7 +136,11 @@ bool closeThroughFrame(FramedProgram& p, const WindowCase& c, core::ToolWindow* 
     return duringRun;
 }
 
-class FrameClose : public ::testing::TestWithParam<WindowCase> {};
+class FrameClose : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(FrameClose, ClosingTheFrameEndsTheRunDeletesTheWindowAndTheNextOpeningIsFresh) {
     FramedProgram p;

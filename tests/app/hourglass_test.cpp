@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -52,7 +53,11 @@ int leastBusyButtons(const WindowCase& c) {
     }
 }
 
-class Hourglass : public ::testing::TestWithParam<WindowCase> {};
+class Hourglass : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(Hourglass, ShowsAtEveryExchangeOfATagMemoryCommandAndOfNoOtherButton) {
     const WindowCase& c = GetParam();

@@ -14,6 +14,7 @@
 
 #include "core/command_controls.hpp"
 #include "core/run_guard.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -109,7 +110,11 @@ void expectLateClickDoesNothing(apptest::Program& p, const SendingButton& s, Lat
     apptest::closeEveryWindow(p);
 }
 
-class LateClick : public ::testing::TestWithParam<WindowCase> {};
+class LateClick : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(LateClick, ASendingButtonDoesNothingOnceItsWindowClosesOrTheProgramQuits) {
     apptest::Program p;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -13,7 +14,11 @@ namespace {
 using apptest::SendingButton;
 using apptest::WindowCase;
 
-class PressDraggedOff : public ::testing::TestWithParam<WindowCase> {};
+class PressDraggedOff : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(PressDraggedOff, APressDraggedOffASendingButtonSendsNothing) {
     const WindowCase& c = GetParam();

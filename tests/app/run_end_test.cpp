@@ -34,6 +34,7 @@
 #include "core/command_controls.hpp"
 #include "loop_bound.hpp"
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 
@@ -272,6 +273,8 @@ class RunEnd : public ::testing::TestWithParam<WindowCase> {
         return e;
     }
 
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
     apptest::Program p;
     shell::MainWindow main{*p.tc.ctx};
 };

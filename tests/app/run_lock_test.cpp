@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -92,7 +93,11 @@ int leastPausingRuns(const WindowCase& c) {
     }
 }
 
-class RunLock : public ::testing::TestWithParam<WindowCase> {};
+class RunLock : public ::testing::TestWithParam<WindowCase> {
+  protected:
+    // No test here looks at what the windows draw.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(RunLock, TheOtherSendingButtonsAreOffDuringARunAndAClickOnOneSendsNothing) {
     const WindowCase& c = GetParam();

@@ -423,13 +423,18 @@ inline std::string caseName(const WindowCase& c) {
 
 inline void PrintTo(const WindowCase& c, std::ostream* os) { *os << caseName(c); }
 
-// Every window case the program builds, for a test over each on its own.
+// Every window case the program builds, for a test over each on its own. Worked out once
+// a test program: every suite over the windows asks for it as the program starts, and a
+// Program made for each was most of the start of a program that runs a single test.
 inline std::vector<WindowCase> builtWindows() {
-    Program p;
-    std::vector<WindowCase> built;
-    for (const WindowCase& c : everyWindow(p.productsFile())) {
-        if (p.builds(c.kind)) built.push_back(c);
-    }
+    static const std::vector<WindowCase> built = [] {
+        Program p;
+        std::vector<WindowCase> cases;
+        for (const WindowCase& c : everyWindow(p.productsFile())) {
+            if (p.builds(c.kind)) cases.push_back(c);
+        }
+        return cases;
+    }();
     return built;
 }
 
