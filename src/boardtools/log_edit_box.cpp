@@ -20,6 +20,8 @@ constexpr int kTopPad = 2;
 }  // namespace
 
 LogEditBox::LogEditBox(core::Ui& ui, QWidget* parent) : QTextEdit(parent), ui_(ui) {
+    // No caption stands beside the log; its Save Log and Clear Log buttons call it so.
+    setAccessibleName(QStringLiteral("Log"));
     // Wrapped lines keep every line of the box the same height.
     setLineWrapMode(QTextEdit::WidgetWidth);
     // A document margin would put the text area's top between two lines once the box

@@ -56,6 +56,8 @@ GenericPanel::GenericPanel(core::AppContext& ctx, const WindowBuilder& b, QWidge
             b.hline(this, QStringLiteral("line%1HCommandCodeXX").arg(i), centre, top + 120, 150);
         labels_[at(i)] =
             b.label(this, WindowBuilder::indexed("lblCmdCodeXX", i), QString(), centre + 180, top);
+        // The caption a line leads to from the box, far below it; its text follows the command.
+        labels_[at(i)]->setBuddy(box);
     }
     data_ = new HexEntryBox(ctx, HexEntryBox::Kind::Data, this);
     b.place(data_, QStringLiteral("txtCodeXXFrameData"), boxLeft(2), kRowTop, 4215, 315);
@@ -69,6 +71,7 @@ GenericPanel::GenericPanel(core::AppContext& ctx, const WindowBuilder& b, QWidge
                          kRowTop + 157, 240);
     valueCaption_ = b.label(this, QStringLiteral("lblDataCmdCode09"), QStringLiteral("value"),
                             boxLeft(5) + 780, kRowTop + 40);
+    valueCaption_->setBuddy(data_);
 
     buildRegisterPresets(b);
     // The write option that brings the value box up is read before it, although the box
@@ -189,6 +192,7 @@ void GenericPanel::showCommand(const std::string& code, const SavedFrame& saved)
         lines_[i].horizontal->show();
         labels_[i]->show();
         setCaption(labels_[i], layout.boxCaptions[i]);
+        labels_[i]->setBuddy(frame_[i]);
     }
     if (layout.writableBox >= 0) frame_[at(layout.writableBox)]->setReadOnly(false);
 
@@ -200,6 +204,7 @@ void GenericPanel::showCommand(const std::string& code, const SavedFrame& saved)
             lines_[2].horizontal->show();
             labels_[2]->show();
             setCaption(labels_[2], kSendRecvDataCaption);
+            labels_[2]->setBuddy(data_);
             // The box may still hold the ARC_B width: widen it first, or the text is cut.
             data_->setMaxLength(kSendRecvDataDigits);
             data_->setText(fromLatin1(saved.data));

@@ -46,8 +46,10 @@ IdlePanel::IdlePanel(core::AppContext& ctx, const WindowBuilder& b, QWidget* par
         b.vline(this, WindowBuilder::indexed("line07V", i), centre, kRowTop + 315,
                 top + 100 - kRowTop - 315);
         b.hline(this, WindowBuilder::indexed("line07H", i), centre, top + 100, 120);
+        // The caption a line leads to from the box, far below it.
         b.label(this, WindowBuilder::indexed("lblCmd07Byte", i),
-                QString::fromLatin1(idleByteLabels()[at(i)]), centre + 150, top, 0, 200);
+                QString::fromLatin1(idleByteLabels()[at(i)]), centre + 150, top, 0, 200)
+            ->setBuddy(box);
     }
 
     auto* examples = b.place(

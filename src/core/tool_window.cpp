@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/app_context.hpp"
+#include "core/input_names.hpp"
 #include "core/option_arrows.hpp"
 #include "core/reading_order.hpp"
 
@@ -147,6 +148,9 @@ void ToolWindow::focusMoved(QWidget* now) {
     // gave it up some time before.
     parkedFrom_ = nullptr;
     lastFocused_ = control;
+    // The caption that stands for the control in the view as it is now: a page or panel
+    // shown since the window opened may have moved its captions.
+    nameByCaption(control);
     if (area) {
         focusRing_ = FocusRing::of(area);
         focusRing_->show();
@@ -168,7 +172,9 @@ bool ToolWindow::givesFocusBackTo(const QWidget* control) const {
 }
 
 void ToolWindow::focusFirstInput() {
-    if (const std::vector<QWidget*> order = readingOrder(this); !order.empty()) {
+    const std::vector<QWidget*> order = readingOrder(this);
+    for (QWidget* stop : order) nameByCaption(stop);
+    if (!order.empty()) {
         order.front()->setFocus(Qt::OtherFocusReason);
     } else {
         setFocus(Qt::OtherFocusReason);

@@ -63,6 +63,8 @@ AnalysisPanel::AnalysisPanel(const widgets::WindowBuilder& b, QWidget* parent)
         const BitPlace& p = kBits[i];
         auto* c = new QCheckBox(QString::fromLatin1(p.caption), this);
         b.place(c, widgets::WindowBuilder::indexed("chk_respflag", i), p.left, p.top, p.width, 240);
+        // The field's caption stands on bit 0 alone; its other bits are the same field.
+        if (*p.caption == '\0') c->setAccessibleName(QString::fromLatin1(kBits[0].caption));
         bits_[static_cast<std::size_t>(i)] = c;
     }
     const int lineLeft = kValueLeft + 550;

@@ -98,6 +98,11 @@ UserModePage::UserModePage(core::AppContext& ctx, QWidget* parent) : QFrame(pare
                        kRight + 2340, 60, 2220, 780);
     cmdWriteDSFID = commandButton(b, FraDSFID, "cmdWriteDSFID", "Write", 120, 300, 930);
     cmdLockDSFID = commandButton(b, FraDSFID, "cmdLockDSFID", "Lock", 1140, 300, 930);
+    // Four buttons read only "Write" and "Lock": what they act on is the title over them.
+    cmdWriteAFI->setAccessibleName(QStringLiteral("Write AFI"));
+    cmdLockAFI->setAccessibleName(QStringLiteral("Lock AFI"));
+    cmdWriteDSFID->setAccessibleName(QStringLiteral("Write DSFID"));
+    cmdLockDSFID->setAccessibleName(QStringLiteral("Lock DSFID"));
 
     // The kill frame and the energy-harvesting frame share one place; no product shows both.
     FraKill =

@@ -89,6 +89,8 @@ void ScriptWindow::build() {
     rtfScriptLoadFileEdit_ = b.place(new QPlainTextEdit(fraMode),
                                      QStringLiteral("rtfScriptLoadFileEdit"), 240, 240, 9015, 2775);
     rtfScriptLoadFileEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // No caption stands over the box; the buttons beside it load and save it as the script.
+    rtfScriptLoadFileEdit_->setAccessibleName(QStringLiteral("Script"));
     // A scroll bar that appears when a long script is loaded narrows the editor, and the
     // editor then lays out every line again: a second or more for 100,000 lines.
     rtfScriptLoadFileEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -97,6 +99,8 @@ void ScriptWindow::build() {
     rtfScriptLoadFileEdit_->setTabChangesFocus(true);
     rtfScriptLogEdit_ = b.place(new widgets::LogView(fraMode), QStringLiteral("rtfScriptLogEdit"),
                                 240, kLogTop, 9015, kLogBottom - kLogTop);
+    // The caption over this log is its own, not the name every log has.
+    rtfScriptLogEdit_->setAccessibleName(QStringLiteral("Script Automation"));
     QPalette logColours = rtfScriptLogEdit_->palette();
     logColours.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
     rtfScriptLogEdit_->setPalette(logColours);

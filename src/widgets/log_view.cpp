@@ -30,6 +30,8 @@ QTextOption tabbedOption(qreal tabStop) {
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
     starts_.push_back(0);
     setFocusPolicy(Qt::StrongFocus);
+    // No caption stands beside a log; its Save Log and Clear Log buttons call it so.
+    setAccessibleName(QStringLiteral("Log"));
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);

@@ -54,6 +54,8 @@ MemoryView::MemoryView(core::AppContext& ctx, QWidget* parent)
     : QListWidget(parent), ctx_(ctx), position_(new QScrollBar(Qt::Vertical, this)) {
     setObjectName(QStringLiteral("lstReadView"));
     setToolTip(kReadViewToolTip);
+    // No caption stands over the view: it shows the memory the Read buttons read.
+    setAccessibleName(QStringLiteral("Memory read"));
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
     fixed.setStyleHint(QFont::TypeWriter);

@@ -208,7 +208,12 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInTheOrderOfItsFileAndBackWithinTheWind
                     w, walk,
                     QString::fromStdString(apptest::caseName(GetParam())) +
                         QStringLiteral("_%1_%2").arg(board.dllRevision).arg(view));
-                for (const QWidget* stop : walk) lines.push_back(apptest::stopLine(stop));
+                for (const QWidget* stop : walk) {
+                    lines.push_back(apptest::stopLine(stop));
+                    // A screen reader has something to say of every input it lands on.
+                    EXPECT_FALSE(apptest::announcedName(stop).trimmed().isEmpty())
+                        << describe(stop) << " has no name in " << view.toStdString();
+                }
                 // The focus stands on the first again; Shift+Tab goes the same way back.
                 for (std::size_t k = 1; k <= walk.size(); ++k) {
                     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
