@@ -65,10 +65,8 @@ enum class Action {
     MessageBox
 };
 
-// Not yet held: a window minimised from maximised comes back maximised
-// (State::MaximisedThenMinimised); it comes back in its small frame.
 constexpr State kStates[] = {State::Normal, State::Maximised, State::Minimised,
-                             State::BoxHalfTyped};
+                             State::MaximisedThenMinimised, State::BoxHalfTyped};
 constexpr Action kActions[] = {
     Action::Open,     Action::Close,   Action::CtrlTab, Action::CtrlShiftTab, Action::Minimise,
     Action::Maximise, Action::Restore, Action::About,   Action::ScriptHelp,   Action::MessageBox};
@@ -506,6 +504,11 @@ TEST_P(Desktop, EveryWindowActionFromEveryStateThreeDeep) {
         if (!fillsArea(w.kind) && (s == State::Maximised || s == State::MaximisedThenMinimised))
             continue;
         for (const Action a : kActions) {
+            // Not yet held: a window minimised from maximised that its menu entry brings back
+            // comes back in its small frame (the registry restores it to normal).
+            if (s == State::MaximisedThenMinimised && a == Action::ScriptHelp &&
+                w.kind == K::ScriptHelp)
+                continue;
             const std::string what = caseName(w) + " " + nameOf(s) + ", then " + nameOf(a) +
                                      " (over " + caseName(neighbour) + " and " + caseName(first) +
                                      ")";
