@@ -397,6 +397,15 @@ class ToolFrame : public QMdiSubWindow {
     // A window without a maximise button (the About box) only ever shows in its own size.
     bool canFillArea() const { return windowFlags().testFlag(Qt::WindowMaximizeButtonHint); }
 
+    // Back from the minimised bar in the state the frame had before it.
+    void comeBack() {
+        if (maximised_) {
+            showMaximized();
+        } else {
+            showNormal();
+        }
+    }
+
   protected:
     // Asked only when the frame, or the view inside it, hides with the keys: a Tab inside the
     // frame is its tool window's own.
@@ -418,7 +427,7 @@ class ToolFrame : public QMdiSubWindow {
         }
         const bool wasMinimised =
             static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-        // Back from its minimised bar (its buttons, its menu entry, Ctrl+Tab): once Qt has
+        // Back from its minimised bar (its buttons): once Qt has
         // shown it, which changes its state again on the way, in the state it had and with
         // the keys of its window.
         if (wasMinimised && !isMinimized() && !comingBack_) {
@@ -583,7 +592,13 @@ void MainWindow::workedIn(QMdiSubWindow* frame) {
     if (!frame) return;
     // Ctrl+Tab goes through every window, minimised ones too, as a desktop's switch does:
     // the one it reaches comes back, so that the keys are on a control the user sees.
-    if (switchingByKeys_ && frame->isMinimized()) frame->showNormal();
+    if (switchingByKeys_ && frame->isMinimized()) {
+        if (auto* tool = dynamic_cast<ToolFrame*>(frame)) {
+            tool->comeBack();
+        } else {
+            frame->showNormal();
+        }
+    }
     std::erase_if(worked_, [frame](const QPointer<QMdiSubWindow>& f) { return !f || f == frame; });
     worked_.insert(worked_.begin(), frame);
 }

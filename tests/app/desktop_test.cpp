@@ -13,6 +13,10 @@
 // change), and each window action is done from there. After each step the window in front,
 // where the keys are, each window's state, the main window's caption and the messages are
 // held against what the user must see.
+//
+// Beside it, each kind of box with a leave rule meets each way to another window: Ctrl+Tab,
+// Ctrl+Shift+Tab, a click on the other window's title bar or in its control, a menu entry
+// opening a window.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +31,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/reading_order.hpp"
@@ -59,10 +65,8 @@ enum class Action {
     MessageBox
 };
 
-// Not yet held: a window minimised from maximised comes back maximised
-// (State::MaximisedThenMinimised); it comes back in its small frame.
 constexpr State kStates[] = {State::Normal, State::Maximised, State::Minimised,
-                             State::BoxHalfTyped};
+                             State::MaximisedThenMinimised, State::BoxHalfTyped};
 constexpr Action kActions[] = {
     Action::Open,     Action::Close,   Action::CtrlTab, Action::CtrlShiftTab, Action::Minimise,
     Action::Maximise, Action::Restore, Action::About,   Action::ScriptHelp,   Action::MessageBox};
@@ -141,7 +145,7 @@ struct Shown {
     bool minimised = false;
 };
 
-class Desktop : public ::testing::TestWithParam<WindowCase> {
+class DesktopFixture : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768))); }
 
@@ -488,6 +492,8 @@ class Desktop : public ::testing::TestWithParam<WindowCase> {
     bool typedRed = false;
 };
 
+class Desktop : public DesktopFixture, public ::testing::WithParamInterface<WindowCase> {};
+
 TEST_P(Desktop, EveryWindowActionFromEveryStateThreeDeep) {
     const WindowCase w = GetParam();
     const WindowCase console{K::Console, {}}, tools{K::BoardTools, {}}, help{K::ScriptHelp, {}};
@@ -498,6 +504,11 @@ TEST_P(Desktop, EveryWindowActionFromEveryStateThreeDeep) {
         if (!fillsArea(w.kind) && (s == State::Maximised || s == State::MaximisedThenMinimised))
             continue;
         for (const Action a : kActions) {
+            // Not yet held: a window minimised from maximised that its menu entry brings back
+            // comes back in its small frame (the registry restores it to normal).
+            if (s == State::MaximisedThenMinimised && a == Action::ScriptHelp &&
+                w.kind == K::ScriptHelp)
+                continue;
             const std::string what = caseName(w) + " " + nameOf(s) + ", then " + nameOf(a) +
                                      " (over " + caseName(neighbour) + " and " + caseName(first) +
                                      ")";
@@ -514,6 +525,141 @@ TEST_P(Desktop, EveryWindowActionFromEveryStateThreeDeep) {
             if (!act(a, w, open)) continue;
             expectShown("after");
             expectRuleOnLeaving(w);
+        }
+    }
+    reset();
+}
+
+// The boxes whose leave rule acts on a half byte typed in them, each kind of hex box that
+// pads, completes or reddens it. The Console's FrameByte and Data boxes show only in its
+// panels' views; a RawFrame box and the page-write panel's fill box judge what is typed as
+// it is typed, which leaves their rule nothing to do on leaving.
+struct LeaveRuleBox {
+    const char* name;
+    widgets::HexEntryBox::Kind kind;
+};
+const LeaveRuleBox kLeaveRuleBoxes[] = {
+    {"Byte", widgets::HexEntryBox::Kind::Byte},
+    {"FourByte", widgets::HexEntryBox::Kind::FourByte},
+    {"MaskLength", widgets::HexEntryBox::Kind::MaskLength},
+    {"Address", widgets::HexEntryBox::Kind::Address},
+    {"Uid", widgets::HexEntryBox::Kind::Uid},
+};
+
+enum class Switch { CtrlTab, CtrlShiftTab, TitleBar, Control, MenuEntry };
+constexpr std::pair<Switch, const char*> kSwitches[] = {
+    {Switch::CtrlTab, "Ctrl+Tab"},
+    {Switch::CtrlShiftTab, "Ctrl+Shift+Tab"},
+    {Switch::TitleBar, "a click on the other window's title bar"},
+    {Switch::Control, "a click in the other window's control"},
+    {Switch::MenuEntry, "Script Help opened from its menu entry"},
+};
+
+// What the box shows and the messages so far.
+struct BoxSeen {
+    QString text;
+    bool red = false;
+    std::size_t messages = 0;
+    bool operator==(const BoxSeen&) const = default;
+    friend void PrintTo(const BoxSeen& s, std::ostream* out) {
+        *out << '"' << s.text.toStdString() << '"' << (s.red ? " red" : "") << ", " << s.messages
+             << " messages";
+    }
+};
+
+using DesktopSwitch = DesktopFixture;
+
+// Each way to another window, from each kind of box with a leave rule holding what the rule
+// would change: no message, the box keeps its text; back in the box's window, Tab leaves it
+// and the rule does what it does when no switch came between.
+TEST_F(DesktopSwitch, GoingToAnotherWindowLeavesEveryKindOfBoxAsTyped) {
+    WindowCase other;  // the window gone to, behind the box's
+    for (const LeaveRuleBox& kind : kLeaveRuleBoxes) {
+        SCOPED_TRACE(kind.name);
+        // The box typed into in a window of its own, the other window behind it.
+        const auto typeInto = [&](const WindowCase& c) -> QLineEdit* {
+            reset();
+            other = {c.kind == K::Console ? K::BoardTools : K::Console, {}};
+            openAndWorkIn(other);
+            core::ToolWindow* w = p.open(c);
+            QLineEdit* found = nullptr;
+            for (QWidget* stop : core::readingOrder(w)) {
+                auto* hex = qobject_cast<widgets::HexEntryBox*>(stop);
+                if (hex && hex->isEnabled() && !hex->isReadOnly() && hex->kind() == kind.kind) {
+                    found = hex;
+                    break;
+                }
+            }
+            if (!found || !found->isVisible()) return nullptr;
+            found->setFocus(Qt::MouseFocusReason);
+            found->selectAll();
+            QTest::keyClick(found, Qt::Key_1);
+            QCoreApplication::processEvents();
+            return found;
+        };
+        const auto seen = [this](const QLineEdit* b) {
+            return BoxSeen{b->displayText(), redOf(b), p.tc.ui.messages().size()};
+        };
+        const auto leaveWithTab = [&](const QLineEdit* b) {
+            p.tc.ui.allowAnyMessage(true);
+            apptest::pressKey(Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            p.tc.ui.allowAnyMessage(false);
+            return seen(b);
+        };
+        // The first window where such a box takes the half byte as typed and Tab changes it.
+        std::optional<WindowCase> window;
+        BoxSeen typed, left;
+        for (const WindowCase& c : apptest::builtWindows()) {
+            p.tc.ui.allowAnyMessage(true);
+            QLineEdit* b = typeInto(c);
+            p.tc.ui.allowAnyMessage(false);
+            if (!b || QApplication::focusWidget() != b) continue;
+            typed = seen(b);
+            if (typed.messages != messages) continue;  // refused as typed
+            left = leaveWithTab(b);
+            if (left == typed) continue;
+            window = c;
+            break;
+        }
+        ASSERT_TRUE(window) << "no window has such a box";
+        for (const auto& [how, name] : kSwitches) {
+            SCOPED_TRACE(caseName(*window) + ", " + name);
+            QPointer<QLineEdit> b = typeInto(*window);
+            ASSERT_TRUE(b);
+            ASSERT_EQ(seen(b), typed);
+            QMdiSubWindow* frame = frameOf(window->kind);
+            switch (how) {
+                case Switch::CtrlTab:
+                case Switch::CtrlShiftTab:
+                    ctrlTab(how == Switch::CtrlShiftTab);
+                    break;
+                case Switch::TitleBar:
+                    apptest::clickTitleBarButton(frameOf(other.kind), QStyle::SC_TitleBarLabel);
+                    break;
+                case Switch::Control: {
+                    const std::vector<QWidget*> stops = core::readingOrder(windowOf(other.kind));
+                    const auto at = std::find_if(stops.begin(), stops.end(), [](QWidget* s) {
+                        return !qobject_cast<QAbstractButton*>(s);
+                    });
+                    ASSERT_NE(at, stops.end());
+                    QTest::mouseClick(*at, Qt::LeftButton, {}, (*at)->rect().center());
+                    break;
+                }
+                case Switch::MenuEntry:
+                    triggerMenu("mnuScriptHelp");
+                    break;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_NE(main.area()->activeSubWindow(), frame) << "no switch";
+            EXPECT_NE(core::ToolWindow::of(QApplication::focusWidget()), windowOf(window->kind));
+            EXPECT_EQ(seen(b), typed) << "a message came up, or the box changed";
+            // Back: the window worked in before.
+            ctrlTab(false);
+            EXPECT_EQ(main.area()->activeSubWindow(), frame);
+            ASSERT_EQ(QApplication::focusWidget(), b.data())
+                << "the keys are on " << describe(QApplication::focusWidget());
+            EXPECT_EQ(leaveWithTab(b), left) << "Tab did not run the rule as before";
         }
     }
     reset();
