@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/application_filter.hpp"
 #include "core/reading_order.hpp"
 
 namespace core {
@@ -58,11 +59,6 @@ class ArrowsChoose : public QObject {
 
 }  // namespace
 
-void letArrowsChooseOptions() {
-    static ArrowsChoose* watcher = nullptr;
-    if (watcher) return;
-    watcher = new ArrowsChoose(qApp);
-    qApp->installEventFilter(watcher);
-}
+void letArrowsChooseOptions() { installApplicationFilterOnce<ArrowsChoose>(); }
 
 }  // namespace core

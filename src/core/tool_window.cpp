@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/app_context.hpp"
+#include "core/application_filter.hpp"
 #include "core/input_names.hpp"
 #include "core/option_arrows.hpp"
 #include "core/reading_order.hpp"
@@ -67,12 +68,7 @@ class FocusRing : public QWidget {
 // own scrolls nothing: the window must not jump away from the pointer.
 class KeyFocusInSight : public QObject {
   public:
-    static void watch() {
-        static KeyFocusInSight* watcher = nullptr;
-        if (watcher) return;
-        watcher = new KeyFocusInSight(qApp);
-        qApp->installEventFilter(watcher);
-    }
+    using QObject::QObject;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -85,9 +81,6 @@ class KeyFocusInSight : public QObject {
         if (ToolWindow* tool = ToolWindow::of(w)) tool->showInFrame(controlOf(w, tool));
         return false;
     }
-
-  private:
-    using QObject::QObject;
 };
 
 // A click where no control takes the focus (a caption, a control that is off, the window
@@ -96,12 +89,7 @@ class KeyFocusInSight : public QObject {
 // selection and its half typed edit would end, when the user never left it.
 class ClickBesideKeepsControl : public QObject {
   public:
-    static void watch() {
-        static ClickBesideKeepsControl* watcher = nullptr;
-        if (watcher) return;
-        watcher = new ClickBesideKeepsControl(qApp);
-        qApp->installEventFilter(watcher);
-    }
+    using QObject::QObject;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -114,9 +102,6 @@ class ClickBesideKeepsControl : public QObject {
         return tool && tool != w && QApplication::focusWidget() == tool &&
                tool->givesFocusBackTo(controlOf(w, tool));
     }
-
-  private:
-    using QObject::QObject;
 };
 
 }  // namespace
@@ -128,9 +113,9 @@ ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget*, QWidget* now) { focusMoved(now); });
-    KeyFocusInSight::watch();
+    installApplicationFilterOnce<KeyFocusInSight>();
     letArrowsChooseOptions();
-    ClickBesideKeepsControl::watch();
+    installApplicationFilterOnce<ClickBesideKeepsControl>();
 }
 
 ToolWindow::~ToolWindow() {
