@@ -425,8 +425,12 @@ class ToolFrame : public QMdiSubWindow {
             QMdiSubWindow::changeEvent(event);
             return;
         }
+        // Qt's own restore from minimised sends a first change whose old state already reads
+        // not minimised: the frame's own record is what tells it came back.
         const bool wasMinimised =
-            static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+            minimised_ ||
+            (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized);
+        minimised_ = isMinimized();
         // Back from its minimised bar (its buttons): once Qt has
         // shown it, which changes its state again on the way, in the state it had and with
         // the keys of its window.
@@ -480,6 +484,8 @@ class ToolFrame : public QMdiSubWindow {
     // The state the frame goes back to from its minimised bar: maximised or not.
     bool maximised_ = false;
     bool comingBack_ = false;
+    // Minimised at the last change of state.
+    bool minimised_ = false;
     // The control of the window that had the keys last.
     QPointer<QWidget> keys_;
 };

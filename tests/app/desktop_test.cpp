@@ -504,11 +504,6 @@ TEST_P(Desktop, EveryWindowActionFromEveryStateThreeDeep) {
         if (!fillsArea(w.kind) && (s == State::Maximised || s == State::MaximisedThenMinimised))
             continue;
         for (const Action a : kActions) {
-            // Not yet held: a window minimised from maximised that its menu entry brings back
-            // comes back in its small frame (the registry restores it to normal).
-            if (s == State::MaximisedThenMinimised && a == Action::ScriptHelp &&
-                w.kind == K::ScriptHelp)
-                continue;
             const std::string what = caseName(w) + " " + nameOf(s) + ", then " + nameOf(a) +
                                      " (over " + caseName(neighbour) + " and " + caseName(first) +
                                      ")";
