@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -46,6 +47,8 @@ bool cutByItsBox(const QLineEdit* box) {
 
 class BoxStart : public ::testing::TestWithParam<WindowCase> {
   protected:
+    // Reads the boxes' cursors and sizes, none of their pixels.
+    testsupport::ScreenUnpainted unpainted;
     // Clicks every sending button of the window on a fresh window and hands the window, when
     // the click left it open, to `look` with the button.
     template <class Look>

@@ -39,6 +39,7 @@
 #include "core/reading_order.hpp"
 #include "every_view.hpp"
 #include "keyboard.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "title_bar.hpp"
@@ -147,6 +148,8 @@ struct Shown {
 
 class DesktopFixture : public ::testing::Test {
   protected:
+    // Looks at the focus and the controls, and reads pixels through grab() only.
+    testsupport::ScreenUnpainted unpainted;
     void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768))); }
 
     static bool fillsArea(K kind) { return kind != K::About; }

@@ -29,6 +29,7 @@
 #include "every_view.hpp"
 #include "keyboard.hpp"
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "widgets/page_write_panel.hpp"
@@ -48,6 +49,8 @@ QImage looks(QWidget* c) {
 
 class FocusAfterAction : public ::testing::TestWithParam<WindowCase> {
   protected:
+    // Looks at the focus and the controls, and reads pixels through grab() only.
+    testsupport::ScreenUnpainted unpainted;
     void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768))); }
 
     // The rule, after `what`: the focus on a shown control that is on, in the window in

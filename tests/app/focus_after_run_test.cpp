@@ -23,6 +23,7 @@
 
 #include "keyboard.hpp"
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 
@@ -53,6 +54,8 @@ std::string focusName() {
 
 class FocusAfterRun : public ::testing::TestWithParam<WindowCase> {
   protected:
+    // Looks at the focus and the controls, and reads pixels through grab() only.
+    testsupport::ScreenUnpainted unpainted;
     void SetUp() override {
         sending = apptest::sendingButtons(p, GetParam());
         ASSERT_TRUE(apptest::showActive(main, kSmallMainWindow));

@@ -25,6 +25,7 @@
 #include "keyboard.hpp"
 #include "loop_bound.hpp"
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "tab_stops.hpp"
@@ -54,6 +55,8 @@ void switchLoopsOn(core::ToolWindow* w) {
 
 class KeyboardDuringRun : public ::testing::TestWithParam<WindowCase> {
   protected:
+    // Looks at the focus and the controls, and reads pixels through grab() only.
+    testsupport::ScreenUnpainted unpainted;
     void SetUp() override {
         sending = apptest::sendingButtons(p, GetParam());
         ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768)));

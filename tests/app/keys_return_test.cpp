@@ -21,6 +21,7 @@
 
 #include "core/reading_order.hpp"
 #include "keyboard.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "title_bar.hpp"
@@ -48,6 +49,8 @@ const char* nameOf(Action a) {
 
 class KeysReturn : public ::testing::TestWithParam<WindowCase> {
   protected:
+    // Looks at the focus and the controls, and reads pixels through grab() only.
+    testsupport::ScreenUnpainted unpainted;
     void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768))); }
 
     // Two windows that stay open beside any other: the first is made before the others,

@@ -19,6 +19,7 @@
 #include "keyboard.hpp"
 #include "loop_bound.hpp"
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 
@@ -57,6 +58,8 @@ bool hasSetUps(const WindowCase& c) {
 
 class OffLook : public ::testing::TestWithParam<WindowCase> {
   protected:
+    // Looks at the focus and the controls, and reads pixels through grab() only.
+    testsupport::ScreenUnpainted unpainted;
     void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1600, 1000))); }
 
     // The focus through each input the window shows, as a user going through the view with

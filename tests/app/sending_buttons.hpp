@@ -358,7 +358,7 @@ inline QAbstractButton* buttonOf(core::ToolWindow* w, const SendingButton& s) {
 // and so is a check box or an option, in the first view that shows it; a push button that
 // a view brings up is clicked in each view that shows it, since what it sends may depend
 // on the view (the console's Send).
-inline std::vector<SendingButton> sendingButtons(Program& p, const WindowCase& c) {
+inline std::vector<SendingButton> findSendingButtons(Program& p, const WindowCase& c) {
     std::vector<SendingButton> found;
     core::ToolWindow* first = freshWindow(p, c, {QString(), [](core::ToolWindow*) {}});
     if (!first) return found;
@@ -422,6 +422,18 @@ inline std::string caseName(const WindowCase& c) {
 }
 
 inline void PrintTo(const WindowCase& c, std::ostream* os) { *os << caseName(c); }
+
+// The sending buttons of `c` (findSendingButtons), found once for each window in a test
+// program: every test of a window asks for them on a program as it starts, where they are
+// the same, and finding them clicks each button of each view on a fresh window. A test program runs
+// the tests of one window together (grouped_tests.cmake).
+inline std::vector<SendingButton> sendingButtons(Program& p, const WindowCase& c) {
+    static std::map<std::string, std::vector<SendingButton>> known;
+    const std::string key = caseName(c);
+    const auto at = known.find(key);
+    if (at != known.end()) return at->second;
+    return known.emplace(key, findSendingButtons(p, c)).first->second;
+}
 
 // Every window case the program builds, for a test over each on its own. Worked out once
 // a test program: every suite over the windows asks for it as the program starts, and a

@@ -41,6 +41,7 @@
 #include "every_view.hpp"
 #include "keyboard.hpp"
 #include "reviewed_file.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "tab_stops.hpp"
@@ -74,6 +75,8 @@ std::set<const QObject*> groupsWithAChoice(const std::vector<QWidget*>& inputs) 
 
 class TabOrder : public ::testing::TestWithParam<WindowCase> {
   protected:
+    // Looks at the focus and the controls, and reads pixels through grab() only.
+    testsupport::ScreenUnpainted unpainted;
     void SetUp() override {
         ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768)));
         // Another window behind the one under test, where a Tab that escapes would land.

@@ -41,6 +41,7 @@
 #include "every_view.hpp"
 #include "reviewed_file.hpp"
 #include "run_pause.hpp"
+#include "screen_unpainted.hpp"
 #include "sending_buttons.hpp"
 
 namespace {
@@ -462,7 +463,11 @@ TEST(WindowLayout, EveryVisibleCaptionFitsItsControlInAnyView) {
 // only while it runs) is laid out as well as what the views show: during each sending
 // button's run, at its first pass of events, and after its click on a fresh window, no
 // control covers another and every caption fits.
-class WindowLayoutAfterClick : public ::testing::TestWithParam<apptest::WindowCase> {};
+class WindowLayoutAfterClick : public ::testing::TestWithParam<apptest::WindowCase> {
+  protected:
+    // Reads where the controls stand and what their captions need, none of their pixels.
+    testsupport::ScreenUnpainted unpainted;
+};
 
 TEST_P(WindowLayoutAfterClick, NoControlCoversAnotherAndEveryCaptionFits) {
     apptest::Program p;

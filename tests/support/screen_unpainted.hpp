@@ -21,9 +21,20 @@ class ScreenUnpainted : public QObject {
     ScreenUnpainted& operator=(const ScreenUnpainted&) = delete;
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        // A window's update and repaint() both come as this request to the window, which
-        // then draws the dirty parts and puts them on the screen.
-        return event->type() == QEvent::UpdateRequest && receiver->isWidgetType();
+        switch (event->type()) {
+            // A window's update and repaint() both come as this request to the window,
+            // which then draws the dirty parts and puts them on the screen.
+            case QEvent::UpdateRequest:
+                return receiver->isWidgetType();
+            // A window shown for the first time is drawn whole when the screen says it is
+            // exposed: the screen's word, and the draw it asks for, go to the window's
+            // surface, never to a widget (which a grab() draws).
+            case QEvent::Expose:
+            case QEvent::Paint:
+                return receiver->isWindowType();
+            default:
+                return false;
+        }
     }
 };
 
