@@ -137,6 +137,9 @@ TEST(AnswerDecoder, VerdictOnTheAnswerBox) {
         {0, "80ZZ", true, FailureText::Generic, "Not correct data sent by DEMO-TQ73RN-A", false},
         {0, "8005AABB", true, FailureText::WithStatus, "Not correct data sent by DEMO-TQ73RN-A",
          false},
+        // Four characters are a result code and a length: the length must hold too.
+        {0, "8005", true, FailureText::Generic, "Not correct data sent by DEMO-TQ73RN-A", false},
+        {0, "800", true, FailureText::Generic, "Not correct data sent by DEMO-TQ73RN-A", false},
         // A bad answer the library wrote outranks a failed status...
         {5, "80ZZ", true, FailureText::Generic, "Not correct data sent by DEMO-TQ73RN-A", false},
         {1, "8005AABB", true, FailureText::WithStatus, "Not correct data sent by DEMO-TQ73RN-A",
