@@ -42,15 +42,37 @@ const apptest::ReviewedFiles kRunTabOrders{QStringLiteral(TQ_TAB_ORDERS_DIR "/ru
 
 // The loops a run that holds its window goes round until the user ends them: the
 // ISO15693 Inventory loop and AUTO LOOP (a count of 0 runs for ever), the tag detection's
-// loop, the script's LOOP ON SCRIPT and the auto-detection's endless mode.
-constexpr const char* kLoopSwitches[] = {"chkLoop", "chkUserLoop", "chkLoopOnScript",
-                                         "optLoopAutoDetectionTool_1"};
+// two loops (for ever, or until a tag is detected), the script's LOOP ON SCRIPT and the
+// auto-detection's endless mode.
+constexpr const char* kLoopSwitches[] = {"chkLoop", "chkUserLoop", "chkLoop_While_detection",
+                                         "chkLoopOnScript", "optLoopAutoDetectionTool_1"};
 
-void switchLoopsOn(core::ToolWindow* w) {
+// The loop switches of `w` the user could switch on.
+std::vector<QAbstractButton*> loopSwitchesOf(core::ToolWindow* w) {
+    std::vector<QAbstractButton*> switches;
     for (const char* name : kLoopSwitches) {
         auto* b = w->findChild<QAbstractButton*>(QLatin1String(name));
-        if (b && b->isVisibleTo(w) && b->isEnabled() && !b->isChecked()) b->click();
+        if (b && b->isVisibleTo(w) && b->isEnabled()) switches.push_back(b);
     }
+    return switches;
+}
+
+// Each loop switch of `w` switched on. The ones that another switched off again (the tag
+// detection's two loops exclude each other), each of which a walk of its own switches on
+// alone (`alone`).
+std::vector<QString> switchLoopsOn(core::ToolWindow* w, const QString& alone = {}) {
+    std::vector<QString> excluded;
+    for (QAbstractButton* b : loopSwitchesOf(w)) {
+        if (alone.isEmpty() || b->objectName() == alone) {
+            if (!b->isChecked()) b->click();
+        }
+    }
+    if (alone.isEmpty()) {
+        for (QAbstractButton* b : loopSwitchesOf(w)) {
+            if (!b->isChecked()) excluded.push_back(b->objectName());
+        }
+    }
+    return excluded;
 }
 
 class KeyboardDuringRun : public ::testing::TestWithParam<WindowCase> {
@@ -77,67 +99,79 @@ TEST_P(KeyboardDuringRun,
     if (core::ToolWindow* w = p.open(GetParam())) windowTitle = w->windowTitle();
     apptest::closeEveryWindow(p);
     for (const SendingButton& s : sending) {
-        SCOPED_TRACE(s.where());
-        // The window the user came from stays open behind the running one.
-        if (GetParam().kind != core::WindowKind::Console)
-            p.tc.ctx->windows().show(core::WindowKind::Console);
-        core::ToolWindow* w = apptest::freshWindow(p, GetParam(), s.view);
-        ASSERT_NE(w, nullptr);
-        auto* frame = qobject_cast<QMdiSubWindow*>(w->outerFrame());
-        ASSERT_NE(frame, nullptr);
-        main.area()->setActiveSubWindow(frame);
-        switchLoopsOn(w);
-        QAbstractButton* b = apptest::buttonOf(w, s);
-        ASSERT_NE(b, nullptr);
-        b->setFocus(Qt::TabFocusReason);
+        // Every loop switch on, then each that excluded another on by itself.
+        std::vector<QString> walks{QString()};
+        for (std::size_t walk = 0; walk < walks.size(); ++walk) {
+            const QString alone = walks[walk];
+            SCOPED_TRACE(s.where() +
+                         (alone.isEmpty() ? "" : ", " + alone.toStdString() + " alone"));
+            // The window the user came from stays open behind the running one.
+            if (GetParam().kind != core::WindowKind::Console)
+                p.tc.ctx->windows().show(core::WindowKind::Console);
+            core::ToolWindow* w = apptest::freshWindow(p, GetParam(), s.view);
+            ASSERT_NE(w, nullptr);
+            auto* frame = qobject_cast<QMdiSubWindow*>(w->outerFrame());
+            ASSERT_NE(frame, nullptr);
+            main.area()->setActiveSubWindow(frame);
+            const std::vector<QString> excluded = switchLoopsOn(w, alone);
+            walks.insert(walks.end(), excluded.begin(), excluded.end());
+            QAbstractButton* b = apptest::buttonOf(w, s);
+            ASSERT_NE(b, nullptr);
+            b->setFocus(Qt::TabFocusReason);
 
-        // A loop that no key can end goes on until the bound ends it, and fails the test.
-        testsupport::LoopBound bound(w, testsupport::LoopBound::kPumpLimit);
-        apptest::atFirstPause(
-            w, [] { pressKey(Qt::Key_Space); },
-            [&] {
-                ++held;
-                QWidget* start = QApplication::focusWidget();
-                const bool onControl = start && start != w;
-                EXPECT_TRUE(start == w || (onControl && apptest::isInput(start, w)))
-                    << "the run left the focus on " << describe(start);
-                // Once round the window with Tab, back where the run put the focus.
-                std::vector<QWidget*> round;
-                if (onControl) round.push_back(start);
-                const std::size_t inputs = apptest::inputsOf(w).size();
-                for (std::size_t i = 0; i <= inputs; ++i) {
-                    pressKey(Qt::Key_Tab);
-                    QWidget* f = QApplication::focusWidget();
-                    EXPECT_EQ(main.area()->activeSubWindow(), frame)
-                        << "Tab brought " << describe(main.area()->activeSubWindow()) << " forward";
-                    EXPECT_EQ(QApplication::activeWindow(), &main) << "Tab left the program";
-                    if (!f || !apptest::isInput(f, w)) {
-                        ADD_FAILURE() << "Tab went to " << describe(f);
-                        return;
+            // A loop that no key can end goes on until the bound ends it, and fails the test.
+            testsupport::LoopBound bound(w, testsupport::LoopBound::kPumpLimit);
+            apptest::atFirstPause(
+                w, [] { pressKey(Qt::Key_Space); },
+                [&] {
+                    ++held;
+                    QWidget* start = QApplication::focusWidget();
+                    const bool onControl = start && start != w;
+                    EXPECT_TRUE(start == w || (onControl && apptest::isInput(start, w)))
+                        << "the run left the focus on " << describe(start);
+                    // Once round the window with Tab, back where the run put the focus.
+                    std::vector<QWidget*> round;
+                    if (onControl) round.push_back(start);
+                    const std::size_t inputs = apptest::inputsOf(w).size();
+                    for (std::size_t i = 0; i <= inputs; ++i) {
+                        pressKey(Qt::Key_Tab);
+                        QWidget* f = QApplication::focusWidget();
+                        EXPECT_EQ(main.area()->activeSubWindow(), frame)
+                            << "Tab brought " << describe(main.area()->activeSubWindow())
+                            << " forward";
+                        EXPECT_EQ(QApplication::activeWindow(), &main) << "Tab left the program";
+                        if (!f || !apptest::isInput(f, w)) {
+                            ADD_FAILURE() << "Tab went to " << describe(f);
+                            return;
+                        }
+                        if (!round.empty() && f == round.front()) break;
+                        round.push_back(f);
                     }
-                    if (!round.empty() && f == round.front()) break;
-                    round.push_back(f);
-                }
-                apptest::Lines lines{QStringLiteral("== ") + s.view.name};
-                if (!onControl) lines.push_back(QStringLiteral("(the focus on the window)"));
-                for (const QWidget* stop : round) lines.push_back(apptest::stopLine(stop));
-                auto same = std::find_if(rounds.begin(), rounds.end(),
-                                         [&](const auto& r) { return r.first == lines; });
-                if (same == rounds.end()) {
-                    apptest::saveNumberedShot(
-                        w, round,
-                        QStringLiteral("run_%1_%2_%3")
-                            .arg(QString::fromStdString(apptest::caseName(GetParam())), s.view.name,
-                                 s.name));
-                    same = rounds.insert(rounds.end(), {lines, {}});
-                }
-                same->second.push_back(s.name);
-                if (!onControl) return;
-                EXPECT_EQ(QApplication::focusWidget(), start) << "a round of Tab did not come back";
-                pressKey(Qt::Key_Space);
-            });
-        EXPECT_FALSE(bound.tripped()) << "no key ended the run";
-        apptest::closeEveryWindow(p);
+                    apptest::Lines lines{QStringLiteral("== ") + s.view.name +
+                                         (alone.isEmpty() ? QString()
+                                                          : QStringLiteral(", ") + alone +
+                                                                QStringLiteral(" alone"))};
+                    if (!onControl) lines.push_back(QStringLiteral("(the focus on the window)"));
+                    for (const QWidget* stop : round) lines.push_back(apptest::stopLine(stop));
+                    auto same = std::find_if(rounds.begin(), rounds.end(),
+                                             [&](const auto& r) { return r.first == lines; });
+                    if (same == rounds.end()) {
+                        apptest::saveNumberedShot(
+                            w, round,
+                            QStringLiteral("run_%1_%2_%3")
+                                .arg(QString::fromStdString(apptest::caseName(GetParam())),
+                                     s.view.name, s.name));
+                        same = rounds.insert(rounds.end(), {lines, {}});
+                    }
+                    same->second.push_back(s.name);
+                    if (!onControl) return;
+                    EXPECT_EQ(QApplication::focusWidget(), start)
+                        << "a round of Tab did not come back";
+                    pressKey(Qt::Key_Space);
+                });
+            EXPECT_FALSE(bound.tripped()) << "no key ended the run";
+            apptest::closeEveryWindow(p);
+        }
     }
     apptest::Lines lines{QStringLiteral("window ") + apptest::quoted(windowTitle)};
     for (const auto& [round, buttons] : rounds) {
