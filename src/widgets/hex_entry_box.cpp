@@ -344,6 +344,28 @@ bool leavesBox(QWidget* box, const QFocusEvent& event) {
            !window->givesFocusBackTo(core::controlOf(box, window));
 }
 
+void runLeaveRule(QWidget* box, const QFocusEvent& event, const std::function<void()>& rule) {
+    if (leavesBox(box, event)) {
+        rule();
+        return;
+    }
+    // One rule waits at a time, and goes with the box.
+    const QString waiting = QStringLiteral("leaveRuleWaits");
+    if (box->findChild<QObject*>(waiting, Qt::FindDirectChildrenOnly)) return;
+    auto* waits = new QObject(box);
+    waits->setObjectName(waiting);
+    QObject::connect(qApp, &QApplication::focusChanged, waits,
+                     [box, waits, rule](QWidget*, QWidget* now) {
+                         if (!now) return;
+                         core::ToolWindow* window = core::ToolWindow::of(box);
+                         if (now != box && core::ToolWindow::of(now) != window) return;
+                         // Gone before the rule runs: the rule may move the focus again.
+                         delete waits;
+                         // Not in a window on its way out: nothing will use the text.
+                         if (now != box && window && !window->isClosing()) rule();
+                     });
+}
+
 HexEntryBox::HexEntryBox(core::AppContext& ctx, Kind kind, QWidget* parent)
     : QLineEdit(parent), ctx_(ctx), kind_(kind) {
     setMaxLength(defaultMaxLength(kind));
@@ -427,7 +449,7 @@ void HexEntryBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void HexEntryBox::focusOutEvent(QFocusEvent* event) {
-    if (leavesBox(this, *event)) commit();
+    runLeaveRule(this, *event, [this] { commit(); });
     QLineEdit::focusOutEvent(event);
 }
 

@@ -60,6 +60,14 @@ void focusAtFirstCharacter(QLineEdit* box);
 // it, not into a text the rule rewrote, nor after a message about half a byte.
 bool leavesBox(QWidget* box, const QFocusEvent& event);
 
+// Runs `rule`, the leave rule of `box`, for `event`, the focus going from the box: now when
+// the user leaves the box (`leavesBox`), else when he does leave it: when the keys come
+// back to the box's window on another control (a click there straight from another
+// window), as a Tab from the box would have. Coming back to the box itself, the rule waits
+// for the user to leave it. A command clicked in the window so never takes a text the
+// rule has not seen.
+void runLeaveRule(QWidget* box, const QFocusEvent& event, const std::function<void()>& rule);
+
 // An entry box for bytes typed as hex text. Its kind decides which keys it takes and
 // how its text is rewritten when the user leaves it. Text that arrives without the key
 // filter (a window's own writes) and is not of the box's kind shows red and is not used;

@@ -195,9 +195,8 @@ bool PageWritePanel::eventFilter(QObject* watched, QEvent* event) {
         fill_->displayText() == kEmptyFill && !fill_->hasSelectedText()) {
         fill_->setCursorPosition(0);
     }
-    if (watched == fill_ && event->type() == QEvent::FocusOut &&
-        leavesBox(fill_, *static_cast<QFocusEvent*>(event))) {
-        fillBoxLeft();
+    if (watched == fill_ && event->type() == QEvent::FocusOut) {
+        runLeaveRule(fill_, *static_cast<QFocusEvent*>(event), [this] { fillBoxLeft(); });
     }
     return QGroupBox::eventFilter(watched, event);
 }

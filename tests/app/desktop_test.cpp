@@ -621,44 +621,67 @@ TEST_F(DesktopSwitch, GoingToAnotherWindowLeavesEveryKindOfBoxAsTyped) {
             break;
         }
         ASSERT_TRUE(window) << "no window has such a box";
-        for (const auto& [how, name] : kSwitches) {
-            SCOPED_TRACE(caseName(*window) + ", " + name);
-            QPointer<QLineEdit> b = typeInto(*window);
-            ASSERT_TRUE(b);
-            ASSERT_EQ(seen(b), typed);
-            QMdiSubWindow* frame = frameOf(window->kind);
-            switch (how) {
-                case Switch::CtrlTab:
-                case Switch::CtrlShiftTab:
-                    ctrlTab(how == Switch::CtrlShiftTab);
-                    break;
-                case Switch::TitleBar:
-                    apptest::clickTitleBarButton(frameOf(other.kind), QStyle::SC_TitleBarLabel);
-                    break;
-                case Switch::Control: {
-                    const std::vector<QWidget*> stops = core::readingOrder(windowOf(other.kind));
-                    const auto at = std::find_if(stops.begin(), stops.end(), [](QWidget* s) {
-                        return !qobject_cast<QAbstractButton*>(s);
+        for (const auto& [how, name] : kSwitches)
+            for (const bool backByClick : {false, true}) {
+                SCOPED_TRACE(caseName(*window) + ", " + name +
+                             (backByClick ? ", back by a click on another box of the window"
+                                          : ", back by Ctrl+Tab"));
+                QPointer<QLineEdit> b = typeInto(*window);
+                ASSERT_TRUE(b);
+                ASSERT_EQ(seen(b), typed);
+                QMdiSubWindow* frame = frameOf(window->kind);
+                switch (how) {
+                    case Switch::CtrlTab:
+                    case Switch::CtrlShiftTab:
+                        ctrlTab(how == Switch::CtrlShiftTab);
+                        break;
+                    case Switch::TitleBar:
+                        apptest::clickTitleBarButton(frameOf(other.kind), QStyle::SC_TitleBarLabel);
+                        break;
+                    case Switch::Control: {
+                        const std::vector<QWidget*> stops =
+                            core::readingOrder(windowOf(other.kind));
+                        const auto at = std::find_if(stops.begin(), stops.end(), [](QWidget* s) {
+                            return !qobject_cast<QAbstractButton*>(s);
+                        });
+                        ASSERT_NE(at, stops.end());
+                        QTest::mouseClick(*at, Qt::LeftButton, {}, (*at)->rect().center());
+                        break;
+                    }
+                    case Switch::MenuEntry:
+                        triggerMenu("mnuScriptHelp");
+                        break;
+                }
+                QCoreApplication::processEvents();
+                EXPECT_NE(main.area()->activeSubWindow(), frame) << "no switch";
+                EXPECT_NE(core::ToolWindow::of(QApplication::focusWidget()),
+                          windowOf(window->kind));
+                EXPECT_EQ(seen(b), typed) << "a message came up, or the box changed";
+                if (backByClick) {
+                    // Back straight onto another box of the window: the box is left there, in
+                    // its window, and its rule runs as for a Tab.
+                    const std::vector<QWidget*> stops = core::readingOrder(windowOf(window->kind));
+                    const auto at = std::find_if(stops.begin(), stops.end(), [&](QWidget* s) {
+                        auto* box = qobject_cast<QLineEdit*>(s);
+                        return box && box != b && box->isVisible() && box->isEnabled() &&
+                               !box->isReadOnly();
                     });
                     ASSERT_NE(at, stops.end());
+                    p.tc.ui.allowAnyMessage(true);
                     QTest::mouseClick(*at, Qt::LeftButton, {}, (*at)->rect().center());
-                    break;
+                    QCoreApplication::processEvents();
+                    p.tc.ui.allowAnyMessage(false);
+                    EXPECT_EQ(main.area()->activeSubWindow(), frame);
+                    EXPECT_EQ(seen(b), left) << "the rule did not run when the box was left";
+                    continue;
                 }
-                case Switch::MenuEntry:
-                    triggerMenu("mnuScriptHelp");
-                    break;
+                // Back: the window worked in before.
+                ctrlTab(false);
+                EXPECT_EQ(main.area()->activeSubWindow(), frame);
+                ASSERT_EQ(QApplication::focusWidget(), b.data())
+                    << "the keys are on " << describe(QApplication::focusWidget());
+                EXPECT_EQ(leaveWithTab(b), left) << "Tab did not run the rule as before";
             }
-            QCoreApplication::processEvents();
-            EXPECT_NE(main.area()->activeSubWindow(), frame) << "no switch";
-            EXPECT_NE(core::ToolWindow::of(QApplication::focusWidget()), windowOf(window->kind));
-            EXPECT_EQ(seen(b), typed) << "a message came up, or the box changed";
-            // Back: the window worked in before.
-            ctrlTab(false);
-            EXPECT_EQ(main.area()->activeSubWindow(), frame);
-            ASSERT_EQ(QApplication::focusWidget(), b.data())
-                << "the keys are on " << describe(QApplication::focusWidget());
-            EXPECT_EQ(leaveWithTab(b), left) << "Tab did not run the rule as before";
-        }
     }
     reset();
 }
