@@ -145,6 +145,55 @@ TEST_F(ProbeTest, WithoutLogTheBoxesStillShowTheExchange) {
     EXPECT_EQ(entryTitles(sink.logText()), QStringList{"TQ73RN RF OFF"});
 }
 
+// A verdict a probe adds after an answer (a CRC failure, several tags) belongs to the log:
+// a probe run without log writes none, whatever its tags answer.
+TEST_F(ProbeTest, WithoutLogNoProbeWritesAVerdict) {
+    const std::string felicaFrame =
+        "1201"
+        "0102030405060708"
+        "1112131415161718";
+    const struct {
+        const char* what;
+        Probe probe;
+        std::vector<std::string> answers;
+        const char* verdict;  // what the probe with log adds after the last answer
+    } cases[] = {
+        {"ISO15693, a CRC failure",
+         &detection::Probes::ProbeISO15693,
+         {inventoryAnswer("44FF", "01")},
+         "  01 -> CRC HS (expected=44FE)"},
+        {"ISO14443-A, several tags at level 1",
+         &detection::Probes::ProbeISO14443A,
+         {"80054400080000",
+          "8008"
+          "8CADB6F7F9"
+          "880103"},
+         "  88 -> collision at byte 1 bit 3 : several tags answered, no UID shown"},
+        {"FeliCa, several tags",
+         &detection::Probes::ProbeFeliCa,
+         {"8015" + felicaFrame +
+          "ABCD"
+          "20"},
+         "  20 -> collision : several tags answered, no IDm shown"},
+    };
+    for (const auto& c : cases) {
+        for (const bool withLog : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (withLog ? ", with log" : ", without log"));
+            const qsizetype before = sink.logText().size();
+            for (const auto& a : c.answers) t.scripted.queue(ReaderFunction::SendReceive, 0, a);
+            withProbes(kAutoDetectPolicy, [&](auto& p) { return (p.*c.probe)(withLog, false); });
+            const QString added = sink.logText().mid(before);
+            if (withLog) {
+                EXPECT_TRUE(added.endsWith(QString::fromStdString(c.answers.back()) +
+                                           QLatin1String(c.verdict)))
+                    << added.toStdString();
+            } else {
+                EXPECT_EQ(added, QString());
+            }
+        }
+    }
+}
+
 // Between its exchanges a probe lets events run; the row then never shows an answer beside
 // an empty request. The set-up's exchanges show no request, so their answers go before the
 // first pass after them. While the board is called, the row shows that call's request (or
