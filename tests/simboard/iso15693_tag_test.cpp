@@ -748,6 +748,12 @@ TEST(Iso15693TagSpec, SectionKeysDescribeOtherTags) {
         {{{"size", "2"}, {"blocksize", "4"}}, true, "022040", kErr10.c_str()},
         // A size alone makes a fresh tag: its blocks hold zeros, not the default's corners.
         {{{"size", "2"}}, true, "022000", "8008000000000077CF00"},
+        // Each key that describes the memory makes a fresh tag, without the default's lock
+        // on its block 01.
+        {{{"blocks", "8"}}, true, "022101AABBCCDD", kOk.c_str()},
+        {{{"size", "2"}}, true, "022101AABBCCDD", kOk.c_str()},
+        {{{"blocksize", "4"}}, true, "022101AABBCCDD", kOk.c_str()},
+        {{{"data", "0000000011223344"}}, true, "022101AABBCCDD", kOk.c_str()},
         {{{"uid", "E001020304050607"}, {"dsfid", "00"}},
          true,
          "260100",
