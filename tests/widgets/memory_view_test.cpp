@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "test_context.hpp"
@@ -393,6 +394,28 @@ TEST_F(MemoryViewTest, KeysOnAnEmptyViewDoNothing) {
     view.empty();
     press(Qt::Key_Home);
     EXPECT_EQ(view.count(), 0);
+}
+
+// The view acts on one line (the double-click copies it): whatever the click, one line
+// shows selected, the one clicked.
+TEST_F(MemoryViewTest, EveryClickLeavesOnlyTheLineClickedSelected) {
+    lines(5);
+    view.fill(0x00, 5);
+    view.show();
+    const struct {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+    } clicks[] = {{1, Qt::NoModifier},
+                  {3, Qt::ShiftModifier},
+                  {0, Qt::ControlModifier},
+                  {4, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& c : clicks) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, c.modifiers,
+                          view.visualItemRect(view.item(c.row)).center());
+        const QList<QListWidgetItem*> selected = view.selectedItems();
+        ASSERT_EQ(selected.size(), 1) << "after a click on line " << c.row;
+        EXPECT_EQ(view.row(selected.front()), c.row);
+    }
 }
 
 TEST_F(MemoryViewTest, DoubleClickCopiesTheSelectedLineWhole) {
