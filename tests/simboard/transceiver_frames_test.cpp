@@ -220,6 +220,38 @@ TEST(TransceiverFrames, AnalogRegistersAreReachedThroughTheIndexRegister) {
     EXPECT_EQ(kv(board, "0108030a0200"), "0002FEDC");
 }
 
+// The register space ends at FF: a command may reach the last register, alone or as the
+// end of a range, and is refused one byte further. Each step follows the one before, so
+// a refused write must leave the registers as they were.
+TEST(TransceiverFrames, RegisterCommandsReachTheLastRegisterAndNoFurther) {
+    const FrameCase steps[] = {
+        {"010903FF01AA", "0000"},      // the last register alone, counting
+        {"010803FF0100", "0001AA"},    // read alone
+        {"010904FE01BBCC", "0000"},    // a range ending at FF
+        {"010803FE0200", "0002BBCC"},  // a read ending at FF
+        {"010904FF01DDEE", "8200"},    // a counting write one past the end
+        {"010803FE0200", "0002BBCC"},  // left nothing behind
+        {"010903FF00DD", "0000"},      // without counting the address stays on FF
+        {"010904FF00EEAA", "0000"},
+        {"010803FF0100", "0001AA"},
+        {"010803FF0200", "8200"},      // a read one past the end
+        {"010803837D00", "007D"},      // the largest read, 83..FF: length, then 125 bytes
+        {"010803827E00", "8200"},      // one byte larger
+        {"010803007E00", "8200"},      // too large wherever it starts
+    };
+    SimulatedBoard board(emptyAntenna());
+    for (const auto& s : steps) {
+        const std::string answer = kv(board, s.request);
+        if (std::string_view(s.answer) == "007D") {
+            EXPECT_EQ(answer.substr(0, 4), s.answer);
+            EXPECT_EQ(answer.size(), 4u + 2u * 0x7D);
+            EXPECT_EQ(answer.substr(answer.size() - 2), "AA");  // FF, written above
+        } else {
+            EXPECT_EQ(answer, s.answer) << s.request;
+        }
+    }
+}
+
 TEST(TransceiverFrames, ReconnectBringsTheTransceiverBackAtPowerUp) {
     SimulatedBoard board(emptyAntenna());
     auto* tag = addDummy(board.antenna(), Protocol::Iso15693, {0x00});
