@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <map>
 #include <set>
 
+#include "shell/system_info_program.hpp"
 #include "test_context.hpp"
 
 using namespace shell;
@@ -121,5 +126,36 @@ TEST(AboutBox, WithoutRegistryTheButtonShowsTheMessage) {
     w->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     EXPECT_EQ(t.ctx->windows().find(core::WindowKind::About), nullptr);
 }
+
+#ifndef _WIN32
+// The About box trusts what the system's own calls say; the message it owes the user
+// when the program is missing rests on them saying so.
+TEST(AboutBox, TheSystemsOwnCallsSayWhetherTheyWorked) {
+    const SystemInfoPlatform system = systemInfoPlatform();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString missing = dir.filePath(QStringLiteral("nothing-here"));
+
+    EXPECT_TRUE(system.fileExists(text));
+    EXPECT_FALSE(system.fileExists(dir.path())) << "a folder is no program file";
+    EXPECT_FALSE(system.fileExists(missing));
+
+    EXPECT_FALSE(system.startProgram(missing));
+    EXPECT_FALSE(system.startProgram(text)) << "a file that is no program";
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
+    ASSERT_FALSE(program.isEmpty());
+    EXPECT_TRUE(system.startProgram(program));
+
+    // Only Windows has a registry: elsewhere nothing is read, and nothing stale stays.
+    QString value = QStringLiteral("stale");
+    EXPECT_FALSE(system.getKeyValue(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE"),
+                                    QStringLiteral("PATH"), value));
+    EXPECT_TRUE(value.isEmpty());
+}
+#endif
 
 }  // namespace

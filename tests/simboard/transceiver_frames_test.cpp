@@ -232,8 +232,8 @@ TEST(TransceiverFrames, RegisterCommandsReachTheLastRegisterAndNoFurther) {
         {"010904FF01DDEE", "8200"},    // a counting write one past the end
         {"010803FE0200", "0002BBCC"},  // left nothing behind
         {"010903FF00DD", "0000"},      // without counting the address stays on FF
-        {"010904FF00EEAA", "0000"},
-        {"010803FF0100", "0001AA"},
+        {"010904FF00EEAA", "0000"},    // two bytes into FF
+        {"010803FF0100", "0001AA"},    // the last one stays
         {"010803FF0200", "8200"},      // a read one past the end
         {"010803837D00", "007D"},      // the largest read, 83..FF: length, then 125 bytes
         {"010803827E00", "8200"},      // one byte larger
