@@ -235,21 +235,16 @@ TEST(TransceiverFrames, RegisterCommandsReachTheLastRegisterAndNoFurther) {
         {"010904FF00EEAA", "0000"},    // two bytes into FF
         {"010803FF0100", "0001AA"},    // the last one stays
         {"010803FF0200", "8200"},      // a read one past the end
-        {"010803837D00", "007D"},      // the largest read, 83..FF: length, then 125 bytes
         {"010803827E00", "8200"},      // one byte larger
         {"010803007E00", "8200"},      // too large wherever it starts
     };
     SimulatedBoard board(emptyAntenna());
-    for (const auto& s : steps) {
-        const std::string answer = kv(board, s.request);
-        if (std::string_view(s.answer) == "007D") {
-            EXPECT_EQ(answer.substr(0, 4), s.answer);
-            EXPECT_EQ(answer.size(), 4u + 2u * 0x7D);
-            EXPECT_EQ(answer.substr(answer.size() - 2), "AA");  // FF, written above
-        } else {
-            EXPECT_EQ(answer, s.answer) << s.request;
-        }
-    }
+    for (const auto& s : steps) EXPECT_EQ(kv(board, s.request), s.answer) << s.request;
+    // The largest read, 83..FF: its length, then 125 bytes, the last one FF's.
+    const std::string largest = kv(board, "010803837D00");
+    EXPECT_EQ(largest.substr(0, 4), "007D");
+    EXPECT_EQ(largest.size(), 4u + 2u * 0x7D);
+    EXPECT_EQ(largest.substr(largest.size() - 2), "AA");
 }
 
 TEST(TransceiverFrames, ReconnectBringsTheTransceiverBackAtPowerUp) {
