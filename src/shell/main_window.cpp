@@ -1,35 +1,23 @@
 #include "shell/main_window.hpp"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QShortcut>
 #include <QStatusBar>
-#include <QWindowStateChangeEvent>
-#include <functional>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "core/app_context.hpp"
 #include "core/command_controls.hpp"
 #include "core/product_catalogue.hpp"
-#include "core/reading_order.hpp"
 #include "core/settings_file.hpp"
-#include "core/tool_window.hpp"
 #include "shell/menu_bar_keys.hpp"
 #include "shell/program_icon.hpp"
+#include "shell/window_area.hpp"
 #include "transceiver/hex_text.hpp"
 #include "widgets/window_builder.hpp"
 
@@ -156,12 +144,11 @@ std::optional<QColor> colourFromSetting(const QString& setting) {
 }
 
 MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent), ctx_(ctx), area_(new QMdiArea(this)) {
+    : QMainWindow(parent), ctx_(ctx), area_(new WindowArea(this)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QLatin1String(kMainCaption));
     // The child windows' frames and the dialogs take their icon from here.
     setWindowIcon(programIcon());
-    area_->setObjectName(QStringLiteral("MainFormArea"));
     setCentralWidget(area_);
     setBackgroundColour(colourFromNumber(kDesignBackground));
     buildMenus();
@@ -183,38 +170,12 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
     statusBar()->addWidget(panels_[2]);
 
     ctx_.setStatusBar(this);
-    ctx_.windows().setHost([this](core::ToolWindow* w) { addChildWindow(w); });
-    area_->viewport()->installEventFilter(this);
-    // Each frame keeps its own state as the user gave it: Qt would maximise every window
-    // that comes to the front over a maximised one, the About box too, and restore the one
-    // it covers, which then comes back in its small frame.
-    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-    connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::workedIn);
-    // The area's Ctrl+Tab comes as a shortcut and ends at the release of Ctrl.
-    qApp->installEventFilter(this);
-
-    // Ctrl+F4 closes the tool window in front, during its runs too, as its close box does.
-    // The frames' own close shortcut is the desktop's Close key, which is Ctrl+F4 on some
-    // desktops only (on others Ctrl+W); where it is, a second one would make both void. The
-    // start-up detection's frame has no close box, and no key closes it either.
-    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
-    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
-        auto* closeActive = new QShortcut(ctrlF4, this);
-        closeActive->setObjectName(QStringLiteral("closeActiveWindow"));
-        connect(closeActive, &QShortcut::activated, this, [this] {
-            QMdiSubWindow* frame = area_->activeSubWindow();
-            if (frame && !frame->windowFlags().testFlag(Qt::FramelessWindowHint)) frame->close();
-        });
-    }
+    ctx_.windows().setHost([this](core::ToolWindow* w) { area_->addToolWindow(w); });
 }
 
 MainWindow::~MainWindow() {
-    qApp->removeEventFilter(this);
     ctx_.windows().setHost({});
     ctx_.setStatusBar(nullptr);
-    // The area outlives this part of the main window: what it does while it goes (a frame
-    // made active as the others hide) must not reach it.
-    disconnect(area_, nullptr, this, nullptr);
 }
 
 void MainWindow::buildMenus() {
@@ -325,299 +286,9 @@ void MainWindow::changeBackgroundColour() {
     (void)core::SaveUsageFile(ctx_, folder, v.BackColorSetting);
 }
 
-namespace {
-
-// Holds a tool window inside its frame, so that a window larger than the main window's
-// area scrolls instead of hiding its lower controls. Closing the frame closes the tool
-// window, which decides what closing means.
-class ToolScrollArea : public QScrollArea {
-  public:
-    explicit ToolScrollArea(core::ToolWindow* window) : window_(window) {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(false);
-        setWidget(window);
-        // A frame larger than its window (maximised) covers what lies behind it.
-        viewport()->setBackgroundRole(QPalette::Window);
-        viewport()->setAutoFillBackground(true);
-    }
-
-    // The frame's size that shows the whole window, without scroll bars.
-    QSize wholeFrameSize;
-    // The size the area last gave the frame; a frame the user has resized since keeps
-    // the user's size.
-    QSize fittedFrameSize;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        if (window_) window_->close();
-    }
-    // The keys scroll the window in its frame while the window itself holds the focus (it
-    // has no inputs, or a run parked the focus there); a key that a control with the focus
-    // leaves unused (an arrow on a lone option, say) must not scroll that control away.
-    void keyPressEvent(QKeyEvent* event) override {
-        if (window_ && QApplication::focusWidget() != window_.data()) {
-            event->ignore();
-            return;
-        }
-        // Home and End, with Ctrl or without, go to the window's top and foot, as in a
-        // document; the area's own keys stop at the arrows and the page keys.
-        const bool home = event->key() == Qt::Key_Home;
-        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-        if ((home || event->key() == Qt::Key_End) &&
-            (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
-            verticalScrollBar()->triggerAction(home ? QAbstractSlider::SliderToMinimum
-                                                    : QAbstractSlider::SliderToMaximum);
-            event->accept();
-            return;
-        }
-        QScrollArea::keyPressEvent(event);
-    }
-
-  private:
-    QPointer<core::ToolWindow> window_;
-};
-
-// The frame of a tool window in the main window's area. Qt hands the keys of a frame that
-// hides with them down its focus chain: when the frame closes or is minimised, to the next
-// window in the order the windows were made, and while it only changes its state (maximised,
-// restored), to the next control of its own window. Neither is where the user was: the keys
-// go back to the window the user worked in last (`handKeysOn`), or stay where they are.
-// A frame keeps the state the user gave it: maximised, it comes back maximised from its
-// minimised bar, as a desktop's window does.
-class ToolFrame : public QMdiSubWindow {
-  public:
-    ToolFrame(std::function<void(QMdiSubWindow*)> handKeysOn, Qt::WindowFlags flags)
-        : QMdiSubWindow(nullptr, flags), handKeysOn_(std::move(handKeysOn)) {
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && now != this && isAncestorOf(now) && !isMinimized()) keys_ = now;
-        });
-    }
-
-    // A window without a maximise button (the About box) only ever shows in its own size.
-    bool canFillArea() const { return windowFlags().testFlag(Qt::WindowMaximizeButtonHint); }
-
-    // Back from the minimised bar in the state the frame had before it.
-    void comeBack() {
-        if (maximised_) {
-            showMaximized();
-        } else {
-            showNormal();
-        }
-    }
-
-  protected:
-    // Asked only when the frame, or the view inside it, hides with the keys: a Tab inside the
-    // frame is its tool window's own.
-    bool focusNextPrevChild(bool next) override {
-        // The frame shows again at once, with the same control.
-        if (changingState_) return true;
-        return QMdiSubWindow::focusNextPrevChild(next);
-    }
-    // Sent before Qt moves the keys off a frame that hides.
-    void hideEvent(QHideEvent* event) override {
-        QMdiSubWindow::hideEvent(event);
-        // Not when only the main window hides, nor while the frame changes its state.
-        if (isHidden() && !changingState_ && hasKeysToGive()) handKeysOn_(this);
-    }
-    void changeEvent(QEvent* event) override {
-        if (event->type() != QEvent::WindowStateChange) {
-            QMdiSubWindow::changeEvent(event);
-            return;
-        }
-        // Qt's own restore from minimised sends a first change whose old state already reads
-        // not minimised: the frame's own record is what tells it came back.
-        const bool wasMinimised =
-            minimised_ ||
-            (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized);
-        minimised_ = isMinimized();
-        // Back from its minimised bar (its buttons): once Qt has
-        // shown it, which changes its state again on the way, in the state it had and with
-        // the keys of its window.
-        if (wasMinimised && !isMinimized() && !comingBack_) {
-            comingBack_ = true;
-            QMetaObject::invokeMethod(this, &ToolFrame::cameBack, Qt::QueuedConnection);
-        }
-        const bool wasChanging = std::exchange(changingState_, true);
-        QMdiSubWindow::changeEvent(event);
-        changingState_ = wasChanging;
-        if (isMinimized()) {
-            // Qt leaves a minimised frame active, its keys on a control nobody sees.
-            if (!wasMinimised && hasKeysToGive()) handKeysOn_(this);
-            return;
-        }
-        if (!comingBack_) maximised_ = isMaximized();
-    }
-
-  private:
-    void cameBack() {
-        comingBack_ = false;
-        if (isMinimized()) return;
-        if (maximised_ && !isMaximized()) {
-            showMaximized();
-        } else {
-            maximised_ = isMaximized();
-        }
-        // Qt gives the keys to the frame itself, where no key does anything.
-        const QWidget* f = QApplication::focusWidget();
-        if (isActiveFrame() && (!f || f == this)) giveKeysBack();
-    }
-    // The keys on the control that had them, or on the window's first stop.
-    void giveKeysBack() {
-        auto* tool = widget() ? widget()->findChild<core::ToolWindow*>() : nullptr;
-        if (!tool) return;
-        if (keys_ && tool->givesFocusBackTo(core::controlOf(keys_, tool))) {
-            keys_->setFocus(Qt::OtherFocusReason);
-        } else {
-            tool->focusFirstInput();
-        }
-    }
-    bool holdsKeys() const {
-        const QWidget* f = QApplication::focusWidget();
-        return f && (f == this || isAncestorOf(f));
-    }
-    bool isActiveFrame() const { return mdiArea() && mdiArea()->activeSubWindow() == this; }
-    bool hasKeysToGive() const { return holdsKeys() || isActiveFrame(); }
-
-    std::function<void(QMdiSubWindow*)> handKeysOn_;
-    bool changingState_ = false;
-    // The state the frame goes back to from its minimised bar: maximised or not.
-    bool maximised_ = false;
-    bool comingBack_ = false;
-    // Minimised at the last change of state.
-    bool minimised_ = false;
-    // The control of the window that had the keys last.
-    QPointer<QWidget> keys_;
-};
-
-// The frame within `room`: as large as it is or, when the area sized it last, as large
-// as its window needs, and no larger than `room`; moved in so that none of it lies
-// outside, where the area (which has no scroll bars) would never show it.
-void fitFrame(QMdiSubWindow* frame, ToolScrollArea* scroll, const QSize& room) {
-    const QSize wanted =
-        frame->size() == scroll->fittedFrameSize ? scroll->wholeFrameSize : frame->size();
-    const QSize size = wanted.boundedTo(room);
-    if (size != frame->size()) {
-        frame->resize(size);
-        scroll->fittedFrameSize = size;
-    }
-    const QPoint inside(std::max(0, std::min(frame->x(), room.width() - size.width())),
-                        std::max(0, std::min(frame->y(), room.height() - size.height())));
-    if (inside != frame->pos()) frame->move(inside);
-}
-
-}  // namespace
-
 void MainWindow::showEvent(QShowEvent* event) {
     setAttribute(Qt::WA_KeyboardFocusChange);
     QMainWindow::showEvent(event);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == area_->viewport() && event->type() == QEvent::Resize) fitChildWindows();
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            key->modifiers().testFlag(Qt::ControlModifier))
-            switchingByKeys_ = true;
-    } else if (event->type() == QEvent::KeyRelease && switchingByKeys_ &&
-               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
-        // Once the area has made the window it reached the active one.
-        QMetaObject::invokeMethod(
-            this, [this] { switchingByKeys_ = false; }, Qt::QueuedConnection);
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::fitChildWindows() {
-    const QSize room = area_->viewport()->size();
-    if (!room.isValid() || room.isEmpty()) return;
-    for (QMdiSubWindow* frame : area_->subWindowList()) {
-        // A maximised or minimised frame is the area's to place.
-        if (frame->isHidden() || frame->isMaximized() || frame->isMinimized()) continue;
-        if (auto* scroll = dynamic_cast<ToolScrollArea*>(frame->widget()))
-            fitFrame(frame, scroll, room);
-    }
-}
-
-void MainWindow::addChildWindow(core::ToolWindow* w) {
-    const bool placed = w->testAttribute(Qt::WA_Moved);
-    QPoint position = w->pos();
-    const QSize client = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
-    const auto keysGoBack = [this](QMdiSubWindow* from) { handKeysOn(from); };
-    // The start-up detection window has no caption and no frame, and always fits.
-    if (w->kind() == core::WindowKind::StartupDetection) {
-        auto* frame = new ToolFrame(keysGoBack, Qt::FramelessWindowHint | Qt::SubWindow);
-        frame->setWidget(w);
-        area_->addSubWindow(frame);
-        frame->setAttribute(Qt::WA_DeleteOnClose, false);
-        const QSize extra = frame->sizeHint() - w->sizeHint();
-        frame->resize(client + QSize(std::max(0, extra.width()), std::max(0, extra.height())));
-        if (placed) frame->move(position);
-        return;
-    }
-    w->resize(client);
-    w->move(0, 0);
-    auto* scroll = new ToolScrollArea(w);
-    scroll->resize(client);
-    // The About box is a dialog: it opens in its own size and has no maximise button.
-    const Qt::WindowFlags flags = w->kind() == core::WindowKind::About
-                                      ? Qt::SubWindow | Qt::WindowTitleHint |
-                                            Qt::WindowSystemMenuHint |
-                                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                                      : Qt::WindowFlags();
-    // A window opens as the one in front shows: maximised over a maximised window, where
-    // the user works with the whole area, unless it cannot fill the area.
-    const QMdiSubWindow* front = area_->activeSubWindow();
-    const bool overMaximised = front && front->isVisible() && front->isMaximized();
-    auto* frame = new ToolFrame(keysGoBack, flags);
-    frame->setWidget(scroll);
-    area_->addSubWindow(frame);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->setWindowTitle(w->windowTitle());
-    connect(w, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
-    const QSize extra = frame->sizeHint() - scroll->sizeHint();
-    scroll->wholeFrameSize =
-        client + QSize(std::max(0, extra.width()), std::max(0, extra.height()));
-    QSize size = scroll->wholeFrameSize;
-    // A window larger than the area gets the whole area and scrolls inside it.
-    const QSize room = area_->viewport()->size();
-    if (room.isValid() && !room.isEmpty()) size = size.boundedTo(room);
-    frame->show();
-    frame->resize(size);
-    scroll->fittedFrameSize = size;
-    if (placed) {
-        position.setX(std::max(0, std::min(position.x(), room.width() - size.width())));
-        position.setY(std::max(0, std::min(position.y(), room.height() - size.height())));
-        frame->move(position);
-    }
-    if (overMaximised && frame->canFillArea()) frame->showMaximized();
-}
-
-void MainWindow::workedIn(QMdiSubWindow* frame) {
-    if (!frame) return;
-    // Ctrl+Tab goes through every window, minimised ones too, as a desktop's switch does:
-    // the one it reaches comes back, so that the keys are on a control the user sees.
-    if (switchingByKeys_ && frame->isMinimized()) {
-        if (auto* tool = dynamic_cast<ToolFrame*>(frame)) {
-            tool->comeBack();
-        } else {
-            frame->showNormal();
-        }
-    }
-    std::erase_if(worked_, [frame](const QPointer<QMdiSubWindow>& f) { return !f || f == frame; });
-    worked_.insert(worked_.begin(), frame);
-}
-
-void MainWindow::handKeysOn(QMdiSubWindow* from) {
-    for (const QPointer<QMdiSubWindow>& frame : std::vector(worked_)) {
-        if (!frame || frame == from || !frame->isVisible() || frame->isMinimized()) continue;
-        area_->setActiveSubWindow(frame);
-        if (area_->activeSubWindow() == frame) return;
-    }
-    // No other window shows: the keys go to the main window, not to a control out of sight.
-    QWidget* f = QApplication::focusWidget();
-    if (f && (f == from || from->isAncestorOf(f))) f->clearFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "core/status_bar.hpp"
+#include "shell/window_area.hpp"
 
 class QLabel;
-class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 
 namespace core {
@@ -57,7 +56,7 @@ class MainWindow : public QMainWindow, public core::StatusBarService {
     void setMenusEnabled(bool enabled) override;
     bool menusEnabled() const override;
 
-    QMdiArea* area() const { return area_; }
+    WindowArea* area() const { return area_; }
     QColor backgroundColour() const { return background_; }
     void setBackgroundColour(const QColor& colour);
 
@@ -66,31 +65,15 @@ class MainWindow : public QMainWindow, public core::StatusBarService {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The control with the focus shows it from the start, as the style shows it after a
     // first Tab: Space acts on it from the start too. Qt forgets that at every show.
     void showEvent(QShowEvent* event) override;
 
   private:
     void buildMenus();
-    void addChildWindow(core::ToolWindow* window);
-    // After the area changed its size: every tool window's frame inside it, scrolling
-    // where the area is now smaller than the window, whole again where there is room.
-    void fitChildWindows();
-
-    // The frame the area has just made active is the one the user works in now. One that
-    // Ctrl+Tab reached on its minimised bar comes back.
-    void workedIn(QMdiSubWindow* frame);
-    // The keys of `from`, which hides or is minimised with them, go to the window the user
-    // worked in last that still shows, onto the control that had them there.
-    void handKeysOn(QMdiSubWindow* from);
 
     core::AppContext& ctx_;
-    QMdiArea* area_;
-    // The frames the user has worked in, the latest first.
-    std::vector<QPointer<QMdiSubWindow>> worked_;
-    // From a Ctrl+Tab or Ctrl+Shift+Tab until the window it reached is the active one.
-    bool switchingByKeys_ = false;
+    WindowArea* area_;
     std::array<QMenu*, 7> topMenus_{};
     std::array<QLabel*, 3> panels_{};
     QColor background_;

@@ -1,18 +1,21 @@
 // The window area treats its windows as a desktop does. Each window keeps the state the user
 // gave it: one he maximised is maximised whenever it comes back to the front, until he
 // restores it, and a window opened over it opens maximised too, unless it cannot fill the
-// area (the About box), which opens in its own size, in front. Ctrl+Tab and Ctrl+Shift+Tab
-// go to the window worked in before, and one they reach on its minimised bar comes back, the
-// keys on the control that had them; they never leave the keys on a window nobody sees.
-// Going to another window is not leaving a box: no leave rule runs and no message comes up
-// in the middle of the switch; the box keeps its text until the user leaves it inside its
-// window.
+// area (the About box), which opens in its own size, in front. The caption and the buttons
+// beside the menus are the front window's, and only while it fills the area. Ctrl+Tab goes
+// round the windows in the order they were worked in, Ctrl+Shift+Tab the other way round,
+// one window further for each Tab while Ctrl is held, from every window minimised too; one
+// they reach on its minimised bar comes back, the keys on the control that had them; they
+// never leave the keys on a window nobody sees. Going to another window is not leaving a
+// box: no leave rule runs and no message comes up in the middle of the switch; the box keeps
+// its text until the user leaves it inside its window.
 //
 // Each window is met three windows deep, in front of two others, in each state (normal,
-// maximised, minimised, minimised from maximised, a box holding text its leave rule would
-// change), and each window action is done from there. After each step the window in front,
-// where the keys are, each window's state, the main window's caption and the messages are
-// held against what the user must see.
+// maximised, minimised, minimised from maximised, minimised after the others, a box holding
+// text its leave rule would change), and each window action is done from there. After each
+// step the window in front, where the keys are, each window's state, the main window's
+// caption and the buttons beside its menus, and the messages are held against what the user
+// must see.
 //
 // Beside it, each kind of box with a leave rule meets each way to another window: Ctrl+Tab,
 // Ctrl+Shift+Tab, a click on the other window's title bar or in its control, a menu entry
@@ -22,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -52,12 +56,22 @@ using apptest::describe;
 using apptest::WindowCase;
 using K = core::WindowKind;
 
-enum class State { Normal, Maximised, Minimised, MaximisedThenMinimised, BoxHalfTyped };
+enum class State {
+    Normal,
+    Maximised,
+    Minimised,
+    MaximisedThenMinimised,
+    EveryMinimised,
+    BoxHalfTyped
+};
 enum class Action {
     Open,
     Close,
     CtrlTab,
     CtrlShiftTab,
+    CtrlTabTwice,
+    TitleClick,
+    MenuEntry,
     Minimise,
     Maximise,
     Restore,
@@ -66,11 +80,14 @@ enum class Action {
     MessageBox
 };
 
-constexpr State kStates[] = {State::Normal, State::Maximised, State::Minimised,
-                             State::MaximisedThenMinimised, State::BoxHalfTyped};
-constexpr Action kActions[] = {
-    Action::Open,     Action::Close,   Action::CtrlTab, Action::CtrlShiftTab, Action::Minimise,
-    Action::Maximise, Action::Restore, Action::About,   Action::ScriptHelp,   Action::MessageBox};
+constexpr State kStates[] = {State::Normal,         State::Maximised,
+                             State::Minimised,      State::MaximisedThenMinimised,
+                             State::EveryMinimised, State::BoxHalfTyped};
+constexpr Action kActions[] = {Action::Open,         Action::Close,        Action::CtrlTab,
+                               Action::CtrlShiftTab, Action::CtrlTabTwice, Action::TitleClick,
+                               Action::MenuEntry,    Action::Minimise,     Action::Maximise,
+                               Action::Restore,      Action::About,        Action::ScriptHelp,
+                               Action::MessageBox};
 
 const char* nameOf(State s) {
     switch (s) {
@@ -82,6 +99,8 @@ const char* nameOf(State s) {
             return "minimised";
         case State::MaximisedThenMinimised:
             return "minimised from maximised";
+        case State::EveryMinimised:
+            return "minimised after the two others";
         case State::BoxHalfTyped:
             return "with a box half typed";
     }
@@ -98,6 +117,12 @@ const char* nameOf(Action a) {
             return "Ctrl+Tab";
         case Action::CtrlShiftTab:
             return "Ctrl+Shift+Tab";
+        case Action::CtrlTabTwice:
+            return "Tab twice with Ctrl held";
+        case Action::TitleClick:
+            return "a click on the title of the window worked in before";
+        case Action::MenuEntry:
+            return "the menu entry of the window worked in before";
         case Action::Minimise:
             return "minimised";
         case Action::Maximise:
@@ -124,17 +149,33 @@ constexpr widgets::HexEntryBox::Kind kChangedByTheirRule[] = {
     widgets::HexEntryBox::Kind::RawFrame, widgets::HexEntryBox::Kind::Uid,
 };
 
-// A Ctrl+Tab as the user presses it: the area switches when Ctrl is let go.
-void ctrlTab(bool back) {
-    const auto target = [] {
+// The menu entries that bring back the windows met beside the one under test.
+constexpr std::pair<K, const char*> kMenuEntries[] = {
+    {K::Console, "mnuShowTQ73RNcommands"},
+    {K::BoardTools, "mnuShowDemoKitTools"},
+    {K::ScriptHelp, "mnuScriptHelp"},
+};
+
+// A Ctrl+Tab as the user presses it, Tab `times` over with Ctrl held: the area switches when
+// Ctrl is let go.
+void ctrlTab(bool back, int times = 1) {
+    const auto send = [](QEvent::Type type, int key, Qt::KeyboardModifiers mods) {
         QWidget* t = QApplication::focusWidget();
-        return t ? t : QApplication::activeWindow();
+        if (!t) t = QApplication::activeWindow();
+        if (!t) return;
+        QKeyEvent event(type, key, mods);
+        QApplication::sendEvent(t, &event);
     };
     const Qt::KeyboardModifiers held =
         back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
-    if (QWidget* t = target()) QTest::keyClick(t, back ? Qt::Key_Backtab : Qt::Key_Tab, held);
-    if (QWidget* t = target())
-        QTest::keyRelease(t, Qt::Key_Control, back ? Qt::ShiftModifier : Qt::NoModifier);
+    if (back) send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    send(QEvent::KeyPress, Qt::Key_Control, held);
+    for (int i = 0; i < times; ++i) {
+        send(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, held);
+        send(QEvent::KeyRelease, back ? Qt::Key_Backtab : Qt::Key_Tab, held);
+    }
+    send(QEvent::KeyRelease, Qt::Key_Control, held);
+    if (back) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
     QCoreApplication::processEvents();
 }
 
@@ -283,6 +324,21 @@ class DesktopFixture : public ::testing::Test {
                 e->minimised = true;
                 nextToFront();
                 break;
+            case State::EveryMinimised:
+                // The window maximised where it can be, then each window in front minimised
+                // in turn: it is the one worked in longest ago.
+                if (fillsArea(c.kind)) {
+                    apptest::clickTitleBarButton(frame, QStyle::SC_TitleBarMaxButton);
+                    e->maximised = true;
+                }
+                while (const Shown* f = front()) {
+                    const K kind = f->c.kind;
+                    QCoreApplication::processEvents();
+                    clickFrameButton(kind, QStyle::SC_TitleBarMinButton, QStyle::SC_MdiMinButton);
+                    shown(kind)->minimised = true;
+                    nextToFront();
+                }
+                break;
             case State::BoxHalfTyped:
                 ASSERT_TRUE(halfTypeABox(windowOf(c.kind)));
                 break;
@@ -344,14 +400,42 @@ class DesktopFixture : public ::testing::Test {
                 return true;
             case Action::CtrlTab:
             case Action::CtrlShiftTab:
-                ctrlTab(a == Action::CtrlShiftTab);
-                // The window worked in before the one in front; with nothing in front, the
-                // keys have nowhere to start from.
-                if (front() && worked.size() > 1) {
-                    worked[1].minimised = false;
-                    std::swap(worked[0], worked[1]);
-                }
+            case Action::CtrlTabTwice: {
+                const bool back = a == Action::CtrlShiftTab;
+                const int times = a == Action::CtrlTabTwice ? 2 : 1;
+                ctrlTab(back, times);
+                // Round the windows in the order they were worked in, the latest first, from
+                // the one in front (with none in front, from before the first): Ctrl+Tab to
+                // the one after, Ctrl+Shift+Tab to the one before, the last the first time.
+                const int n = static_cast<int>(worked.size());
+                if (n == 0 || (front() && n == 1)) return true;
+                int at = front() ? 0 : (back ? n : -1);
+                at = ((at + (back ? -times : times)) % n + n) % n;
+                worked[static_cast<std::size_t>(at)].minimised = false;
+                toFront(worked[static_cast<std::size_t>(at)].c.kind);
                 return true;
+            }
+            case Action::TitleClick: {
+                // The window worked in before the one in front, where it shows beside it.
+                if (worked.size() < 2 || worked[1].minimised || !front()) return false;
+                const K kind = worked[1].c.kind;
+                if (front()->maximised) return false;  // covered by the one in front
+                apptest::clickTitleBarButton(frameOf(kind), QStyle::SC_TitleBarLabel);
+                toFront(kind);
+                return true;
+            }
+            case Action::MenuEntry: {
+                if (worked.size() < 2) return false;
+                const K kind = worked[front() ? 1 : 0].c.kind;
+                const auto entry = std::find_if(
+                    std::begin(kMenuEntries), std::end(kMenuEntries),
+                    [kind](const std::pair<K, const char*>& e) { return e.first == kind; });
+                if (entry == std::end(kMenuEntries)) return false;
+                triggerMenu(entry->second);
+                shown(kind)->minimised = false;
+                toFront(kind);
+                return true;
+            }
             case Action::Minimise:
                 if (e->minimised) return false;
                 clickFrameButton(c.kind, QStyle::SC_TitleBarMinButton, QStyle::SC_MdiMinButton);
@@ -420,10 +504,22 @@ class DesktopFixture : public ::testing::Test {
         return false;
     }
 
+    // The tool window whose frame put `control` beside the menus.
+    std::string ownerOf(const QWidget* control, QWidget* (QMdiSubWindow::*ofFrame)() const) {
+        if (!control) return "no one";
+        for (QMdiSubWindow* frame : main.area()->subWindowList()) {
+            if ((frame->*ofFrame)() == control) return describe(frame->widget());
+        }
+        return describe(control);
+    }
+
     // Each window's state, the window in front, where the keys are, the caption, the box
     // half typed and the messages, as the user must see them.
     void expectShown(const std::string& when) {
         SCOPED_TRACE(when);
+        // What the area does once the event that called for it is over (a window activated
+        // as the program comes back to the front) is done before the user looks.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         for (const Shown& s : worked) {
             QMdiSubWindow* frame = frameOf(s.c.kind);
@@ -445,15 +541,33 @@ class DesktopFixture : public ::testing::Test {
             EXPECT_EQ(keys, f->keys.data()) << "the keys are on " << describe(keys) << " in "
                                             << describe(core::ToolWindow::of(keys)) << ", not on "
                                             << describe(f->keys) << " in " << caseName(f->c);
-            // The caption names the window that fills the area.
-            if (f->maximised && frame) {
-                EXPECT_TRUE(main.windowTitle().endsWith(QLatin1Char('[') + frame->windowTitle() +
-                                                        QLatin1Char(']')))
-                    << main.windowTitle().toStdString();
-            }
         } else {
             EXPECT_EQ(core::ToolWindow::of(keys), nullptr)
                 << "every window is minimised, yet " << describe(keys) << " has the keys";
+            EXPECT_EQ(main.area()->activeSubWindow(), nullptr)
+                << "every window is minimised, yet " << describe(main.area()->activeSubWindow())
+                << " draws as the one in front";
+        }
+        // The caption and the buttons beside the menus are the front window's, and only
+        // while it fills the area.
+        const Shown* f = front();
+        QMdiSubWindow* maximisedInFront = f && f->maximised ? frameOf(f->c.kind) : nullptr;
+        const QString caption = QLatin1String(shell::kMainCaption);
+        EXPECT_EQ(main.windowTitle().toStdString(),
+                  (maximisedInFront ? caption + QStringLiteral(" - [") +
+                                          maximisedInFront->windowTitle() + QLatin1Char(']')
+                                    : caption)
+                      .toStdString());
+        for (const auto& [corner, ofFrame] :
+             {std::pair{Qt::TopRightCorner, &QMdiSubWindow::maximizedButtonsWidget},
+              std::pair{Qt::TopLeftCorner, &QMdiSubWindow::maximizedSystemMenuIconWidget}}) {
+            const QWidget* shownThere = main.menuBar()->cornerWidget(corner);
+            if (shownThere && !shownThere->isVisible()) shownThere = nullptr;
+            const QWidget* wanted = maximisedInFront ? (maximisedInFront->*ofFrame)() : nullptr;
+            EXPECT_EQ(shownThere, wanted)
+                << (corner == Qt::TopRightCorner ? "the window buttons" : "the window icon")
+                << " beside the menus: " << ownerOf(shownThere, ofFrame) << "'s, not "
+                << (maximisedInFront ? caseName(f->c) : std::string("no one's"));
         }
         EXPECT_EQ(p.tc.ui.messages().size(), messages) << "a message came up";
         if (box) {
