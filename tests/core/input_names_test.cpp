@@ -35,7 +35,7 @@ TEST(InputNames, APartIsNamedAfterItsCaptionWithoutTheSignTheCaptionEndsIn) {
 
 // A frame laid out as the windows lay theirs: a caption over a row of boxes, a button with
 // its answer box, a box before its Send, a count box under its check box.
-class NamedFrame : public ::testing::Test {
+class InputNamesInAFrame : public ::testing::Test {
   protected:
     template <typename W>
     W* at(W* w, int left, int top, int width, int height) {
@@ -57,7 +57,7 @@ class NamedFrame : public ::testing::Test {
     QLineEdit* count = at(new QLineEdit(&frame), 10, 185, 60, 20);
 };
 
-TEST_F(NamedFrame, EachInputIsNamedForWhatItIsToTheCaptionThatStandsForIt) {
+TEST_F(InputNamesInAFrame, EachInputIsNamedForWhatItIsToTheCaptionThatStandsForIt) {
     core::nameAsPart(bytes[0], QStringLiteral("byte 7"));
     core::nameAsPart(bytes[1], QStringLiteral("byte 6"));
     core::nameAsPart(count, QStringLiteral("count"));
@@ -77,7 +77,7 @@ TEST_F(NamedFrame, EachInputIsNamedForWhatItIsToTheCaptionThatStandsForIt) {
     EXPECT_EQ(count->accessibleName(), QStringLiteral("AUTO LOOP count"));
 }
 
-TEST_F(NamedFrame, APartFollowsItsCaptionAsTheWindowChangesIt) {
+TEST_F(InputNamesInAFrame, APartFollowsItsCaptionAsTheWindowChangesIt) {
     core::nameAsPart(bytes[0], QStringLiteral("byte 7"));
     core::nameByCaption(bytes[0]);
     mask->setText(QStringLiteral("Data in Block"));
