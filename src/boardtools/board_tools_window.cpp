@@ -225,6 +225,10 @@ void BoardToolsWindow::build() {
     txtMCUrevision_ = display(fraTools_, "txtMCUrevision", 3580, 390, 1000);
     txtDLLrevision_ = display(fraTools_, "txtDLLrevision", 3580, 870, 1000);
     txtIDn_ = display(fraTools_, "txtIDn", 6700, 2190, 2460);
+    // Beside the answer box of their button, what each shows of the answer.
+    txtMCUrevision_->setAccessibleName(QStringLiteral("MCU revision"));
+    txtDLLrevision_->setAccessibleName(QStringLiteral("DLL revision"));
+    txtIDn_->setAccessibleName(QStringLiteral("IDn text"));
 
     fraPinState_ = new QGroupBox(fraTools_);
     place(fraPinState_, "FraGetInterfacePinState", 120, kPinStateTop, 9135, 855);
@@ -252,6 +256,10 @@ void BoardToolsWindow::build() {
     place(cboGain_, "cboIso14443AReceiverGain", 1740, 570, 1500, kBoxHeight);
     txtGain_ = display(fraRegister_, "txtISO14443AModDepthReceiverGain", 3360, 570, 500);
     txtGain_->setMaxLength(2);
+    // No caption stands by them but the button over the row, whose caption names both.
+    cboDepth_->setAccessibleName(QStringLiteral("Modulation depth"));
+    cboGain_->setAccessibleName(QStringLiteral("Receiver Gain"));
+    txtGain_->setAccessibleName(QStringLiteral("Modulation depth and Receiver Gain value"));
     auto* warning =
         new QLabel(QStringLiteral("This value will be applied to all ISO14443-A protocol select."),
                    fraRegister_);

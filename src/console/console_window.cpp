@@ -101,8 +101,9 @@ ConsoleWindow::ConsoleWindow(core::AppContext& ctx, QWidget* parent)
 
     commandList_ = b.place(new QComboBox(fraMode), QStringLiteral("cboTQ73RN_CommandList"), 120,
                            120, 4455, 345);
-    // No caption stands by the list: it picks the command code the panel under it titles.
-    commandList_->setAccessibleName(QStringLiteral("command code"));
+    // No caption stands by the list: it picks the command the panel under it titles. Not
+    // "command code": that is the name of the frame's first byte.
+    commandList_->setAccessibleName(QStringLiteral("command"));
     // The pick checks the board's handle: one that arrives as the console closes, or as
     // the program quits, does nothing.
     connect(commandList_, &QComboBox::activated, this, [this](int) {

@@ -10,10 +10,11 @@ namespace console {
 // One drop-down list of the Protocol Select panel: a named field of parameter byte 0
 // (or of the FeliCa reader's byte 1) and the values it offers.
 struct ParamList {
-    const char* name;  // control name
-    int byteIndex;     // 0 or 1
-    int lowBit;        // lowest bit of the field
-    int width;         // bits in the field: 1, 2 or 4
+    const char* name;     // control name
+    const char* setting;  // what it sets, as a screen reader names the list
+    int byteIndex;        // 0 or 1
+    int lowBit;           // lowest bit of the field
+    int width;            // bits in the field: 1, 2 or 4
     std::vector<std::string> items;
     int initialItem;
 };

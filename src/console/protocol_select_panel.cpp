@@ -41,6 +41,16 @@ constexpr int kListHeight = 270;
 // The byte boxes under the bit columns.
 constexpr int kByteBoxTop = 3150;
 
+// The bytes of the frame, as a refusal and a screen reader name them.
+constexpr const char* kFrameBoxNames[] = {"command code",     "length",
+                                          "protocol code",    "parameter byte 0",
+                                          "parameter byte 1", "parameter byte 2"};
+
+// A bit box is captioned by its bit number only; its column's frame says which byte.
+QString bitBoxName(int byteIndex, int bit) {
+    return QStringLiteral("byte %1 bit %2").arg(byteIndex).arg(bit);
+}
+
 // Rows of the byte-1 bit column.
 int bit1Top(int bit) { return 840 + (7 - bit) * 255; }
 constexpr int kBit1RowHeight = 240;
@@ -65,6 +75,8 @@ QComboBox* ProtocolSelectPanel::buildParamList(QWidget* parent, const char* name
     auto* combo = b.place(new QComboBox(parent), QString::fromLatin1(name), kFieldLeft, top, width,
                           kListHeight);
     const ParamList* list = findParamList(name);
+    // The bits it sets are numbered beside them, so the list is named by what it sets.
+    combo->setAccessibleName(QString::fromLatin1(list->setting));
     for (const auto& item : list->items) combo->addItem(fromLatin1(item));
     combo->setCurrentIndex(list->initialItem);
     combo->hide();
@@ -140,6 +152,7 @@ void ProtocolSelectPanel::buildByte0(const WindowBuilder& b) {
         auto* box = new HexEntryBox(ctx_, HexEntryBox::Kind::Bit, fraByte0_);
         bits0_[at(bit)] = b.place(box, WindowBuilder::indexed("txtBitsByte0", bit), kBitBoxLeft,
                                   bit0Top(bit), kBitBoxWidth, kBitRowHeight);
+        box->setAccessibleName(bitBoxName(0, bit));
         connectBitBox(box, 0, bit);
         bitLines_[at(bit)] = b.hline(fraByte0_, WindowBuilder::indexed("linebitByte0", bit),
                                      kBitBoxLeft + kBitBoxWidth, bit0Top(bit) + kBitRowHeight / 2,
@@ -189,6 +202,7 @@ void ProtocolSelectPanel::buildByte1(const WindowBuilder& b) {
         auto* box = new HexEntryBox(ctx_, HexEntryBox::Kind::Bit, fraByte1_);
         bits1_[at(bit)] = b.place(box, WindowBuilder::indexed("txtBitsByte1", bit), kBitBoxLeft,
                                   bit1Top(bit), kBitBoxWidth, kBit1RowHeight);
+        box->setAccessibleName(bitBoxName(1, bit));
         connectBitBox(box, 1, bit);
         b.hline(fraByte1_, WindowBuilder::indexed("linebitByte1", bit), kBitBoxLeft + kBitBoxWidth,
                 bit1Top(bit) + kBit1RowHeight / 2,
@@ -263,6 +277,8 @@ void ProtocolSelectPanel::buildFrame(const WindowBuilder& b) {
         frame_[at(i)] = b.place(box, WindowBuilder::indexed("txtCode02Frame", i), 1680 + 600 * i,
                                 4320, 495, 315);
         box->setReadOnly(i < 3);
+        // No caption stands by the row: the Send beside it would name every byte alike.
+        box->setAccessibleName(QString::fromLatin1(kFrameBoxNames[i]));
         connect(box, &HexEntryBox::committed, this, [this, box, i] {
             boxLeft(box, [this, i](const std::string& t) { model_.leaveFrameBox(i, t); });
         });
@@ -272,11 +288,9 @@ void ProtocolSelectPanel::buildFrame(const WindowBuilder& b) {
 }
 
 QString ProtocolSelectPanel::refusedBox() const {
-    static const char* const names[] = {"command code",     "length",           "protocol code",
-                                        "parameter byte 0", "parameter byte 1", "parameter byte 2"};
     for (int i = 0; i < model_.sentBoxCount(); ++i) {
         if (!transceiver::isHexText(toLatin1(frame_[at(i)]->text())))
-            return QString::fromLatin1(names[i]);
+            return QString::fromLatin1(kFrameBoxNames[i]);
     }
     return {};
 }

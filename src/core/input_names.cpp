@@ -1,6 +1,7 @@
 #include "core/input_names.hpp"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,15 @@ bool justAbove(const QRect& r, const QRect& at) {
 
 // The name the last call of `nameByCaption` gave, told apart from one the window gave.
 constexpr char kGivenName[] = "tqCaptionName";
+// The part of its caption a control is (`nameAsPart`).
+constexpr char kPart[] = "tqCaptionPart";
+
+// What `control` is to the button that stands for it.
+QString partOfButton(const QWidget* control) {
+    const auto* box = qobject_cast<const QLineEdit*>(control);
+    const bool filledIn = (box && !box->isReadOnly()) || qobject_cast<const QComboBox*>(control);
+    return filledIn ? QStringLiteral("value") : QStringLiteral("answer");
+}
 
 }  // namespace
 
@@ -137,6 +147,18 @@ const QWidget* captionFor(const QWidget* c) {
     return nullptr;
 }
 
+QString partName(const QString& caption, const QString& part) {
+    QString whole = caption.trimmed();
+    while (whole.endsWith(QLatin1Char(':')) || whole.endsWith(QLatin1Char('='))) {
+        whole.chop(1);
+        whole = whole.trimmed();
+    }
+    if (whole.isEmpty()) return part;
+    return part.isEmpty() ? whole : whole + QLatin1Char(' ') + part;
+}
+
+void nameAsPart(QWidget* control, const QString& part) { control->setProperty(kPart, part); }
+
 void nameByCaption(QWidget* control) {
     if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QTabBar*>(control)) return;
     const QString given = control->property(kGivenName).toString();
@@ -150,7 +172,13 @@ void nameByCaption(QWidget* control) {
     // A name, not a buddy: one caption may stand for a column of boxes, and a label is the
     // buddy of one control only.
     const QWidget* caption = captionFor(control);
-    const QString name = caption ? captionText(caption) : QString();
+    QString name = caption ? captionText(caption) : QString();
+    QString part = control->property(kPart).toString();
+    // A box beside a button is no second button: it holds what the button sends or shows
+    // what it got.
+    if (part.isEmpty() && qobject_cast<const QAbstractButton*>(caption))
+        part = partOfButton(control);
+    if (!part.isEmpty()) name = partName(name, part);
     control->setAccessibleName(name);
     control->setProperty(kGivenName, name);
 }

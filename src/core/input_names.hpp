@@ -31,8 +31,24 @@ const QWidget* captionFor(const QWidget* control);
 QString shownText(QString text);
 QString captionText(const QWidget* caption);
 
+// The name of one of several alike inputs that one caption stands for (a byte of a mask,
+// a bit of a field, a slot of a result): the caption without the ":" or "=" it ends in,
+// then the part: "Mask Value byte 7".
+QString partName(const QString& caption, const QString& part);
+
+// Marks `control` as the part `part` ("byte 7", "slot 3", "count") of whatever caption
+// stands for it: `nameByCaption` names it `partName` of that caption, which a window may
+// change as it shows another command.
+void nameAsPart(QWidget* control, const QString& part);
+
 // Gives `control`, unless the window named it itself (`setAccessibleName`, or a label made
-// its buddy), the text of the caption that stands for it now as its accessible name.
+// its buddy), the name the caption that stands for it now says:
+// - the caption and its part, for a control marked as a part (`nameAsPart`);
+// - for a control that another button stands for, the button's caption and what the
+//   control is to it: "value" for a box or list the user fills in for the button (the
+//   frame Send any frame sends, a loop's count), "answer" for one that shows what the
+//   button got;
+// - else the caption's text.
 void nameByCaption(QWidget* control);
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "core/input_names.hpp"
 #include "core/reading_order.hpp"
 #include "detection/indicator.hpp"
 #include "widgets/window_builder.hpp"
@@ -124,6 +125,7 @@ ResultsPanel::ResultsPanel(QWidget* parent, const widgets::WindowBuilder& b, int
         auto* box = b.display(fraSola, name, kBoxLeft + kSlotStep * (slot / kSlotRows),
                               kSlotRowStep * (slot % kSlotRows), kSlotWidth, kBoxHeight);
         box->setText(QStringLiteral("%1 : ").arg(slot));
+        core::nameAsPart(box, QStringLiteral("slot %1").arg(slot));
         slots_[static_cast<std::size_t>(slot)] = box;
     }
     buttons_[Iso14443BButton] =

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "core/app_context.hpp"
+#include "core/input_names.hpp"
 #include "core/log_entry.hpp"
 #include "core/reading_order.hpp"
 #include "core/reconnect.hpp"
@@ -124,6 +125,9 @@ void TagDetectionWindow::buildCalibrationGroup(const widgets::WindowBuilder& b, 
         e = b.display(results, QString::fromLatin1(box), 2160, top, 600, 300);
         e->setMaxLength(2);
         e->setAlignment(Qt::AlignCenter);
+        // The value the detection sends has the same caption, in the frame beside.
+        e->setAccessibleName(
+            core::partName(QString::fromLatin1(caption), QStringLiteral("calibration result")));
     };
     resultRow("lblDacDataL_result", "DacDataL", "txt_Calibration_DacDataL_result", 270,
               lblDacDataLResult_, txtDacDataLResult_);
@@ -228,6 +232,9 @@ void TagDetectionWindow::buildDetectionGroup(const widgets::WindowBuilder& b, QW
                           1620, top, 360, 300);
         auto* p = b.place(new QPushButton(QStringLiteral("+"), dac), QString::fromLatin1(plus),
                           2040, top, 360, 300);
+        // A sign alone says neither what it steps nor that two rows have one.
+        m->setAccessibleName(core::partName(QString::fromLatin1(label), QStringLiteral("minus")));
+        p->setAccessibleName(core::partName(QString::fromLatin1(label), QStringLiteral("plus")));
         connect(m, &QPushButton::clicked, this, [this, box] { stepBox(box, -1); });
         connect(p, &QPushButton::clicked, this, [this, box] { stepBox(box, +1); });
     };

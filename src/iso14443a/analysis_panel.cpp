@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "core/input_names.hpp"
 #include "iso14443a/answers.hpp"
 #include "widgets/window_builder.hpp"
 
@@ -63,8 +64,11 @@ AnalysisPanel::AnalysisPanel(const widgets::WindowBuilder& b, QWidget* parent)
         const BitPlace& p = kBits[i];
         auto* c = new QCheckBox(QString::fromLatin1(p.caption), this);
         b.place(c, widgets::WindowBuilder::indexed("chk_respflag", i), p.left, p.top, p.width, 240);
-        // The field's caption stands on bit 0 alone; its other bits are the same field.
-        if (*p.caption == '\0') c->setAccessibleName(QString::fromLatin1(kBits[0].caption));
+        // The field's caption stands on bit 0 alone; each of its bits is named a bit of it.
+        if (i < 4) {
+            c->setAccessibleName(core::partName(QString::fromLatin1(kBits[0].caption),
+                                                QStringLiteral("bit %1").arg(i)));
+        }
         bits_[static_cast<std::size_t>(i)] = c;
     }
     const int lineLeft = kValueLeft + 550;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "core/input_names.hpp"
 #include "core/reading_order.hpp"
 #include "iso14443b/answers.hpp"
 #include "widgets/window_builder.hpp"
@@ -57,6 +58,8 @@ AnticollisionPanel::AnticollisionPanel(const widgets::WindowBuilder& b, QWidget*
     uid_ = b.display(this, QStringLiteral("txtAnticolUID"), 9600, 240, 2040, 315);
     uid_->setFont(small);
     uid_->setMaxLength(16);
+    // Get UID's box has the same caption: this one shows the UID the anticollision found.
+    uid_->setAccessibleName(core::partName(button_->text(), QStringLiteral("UID")));
 
     connect(button_, &QPushButton::clicked, this, &AnticollisionPanel::anticollisionClicked);
     connect(loop_, &QCheckBox::clicked, this, &AnticollisionPanel::loopClicked);

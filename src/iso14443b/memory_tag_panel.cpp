@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/input_names.hpp"
 #include "iso14443b/answers.hpp"
 #include "widgets/hex_entry_box.hpp"
 #include "widgets/window_builder.hpp"
@@ -52,6 +53,7 @@ MemoryTagPanel::MemoryTagPanel(core::AppContext& ctx, const widgets::WindowBuild
         b.place(box, widgets::WindowBuilder::indexed("txt_ISO14443B_SN", i), 3000 + 360 * (3 - i),
                 1230, 300, 315);
         box->setText(QStringLiteral("0"));
+        core::nameAsPart(box, QStringLiteral("bit %1").arg(i));
         sn_[static_cast<std::size_t>(i)] = box;
     }
     b.label(this, QStringLiteral("lblISO1443B_ChipID"), QStringLiteral("Chip Id ="), 2400, 1725,

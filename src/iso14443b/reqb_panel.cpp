@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/input_names.hpp"
 #include "widgets/hex_entry_box.hpp"
 #include "widgets/window_builder.hpp"
 
@@ -37,6 +38,7 @@ ReqbPanel::ReqbPanel(core::AppContext& ctx, const widgets::WindowBuilder& b, QWi
         b.place(box, widgets::WindowBuilder::indexed("txt_ISO14443B_ReqB_SN", i),
                 1800 + 360 * (2 - i), 675, 300, 315);
         box->setText(QStringLiteral("0"));
+        core::nameAsPart(box, QStringLiteral("bit %1").arg(i));
         n_[static_cast<std::size_t>(i)] = box;
     }
     loop_ = b.place(new QCheckBox(QStringLiteral("Loop"), polling),

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "core/input_names.hpp"
 #include "iso15693/answers.hpp"
 #include "iso15693/page_controls.hpp"
 #include "widgets/hex_entry_box.hpp"
@@ -68,6 +69,7 @@ InventoryPage::InventoryPage(core::AppContext& ctx, QWidget* parent) : QFrame(pa
     b.place(txtLOOPnumber, QStringLiteral("txtLOOPnumber"), 120, 480, 720, 300);
     txtLOOPnumber->setText(QStringLiteral("0"));
     txtLOOPnumber->setToolTip(QStringLiteral("enter the number of LOOP"));
+    core::nameAsPart(txtLOOPnumber, QStringLiteral("count"));
     lblLOOPnumber = b.label(FraLoop, QStringLiteral("lblLOOPnumber"),
                             QStringLiteral("0 for infinty loop"), 120, 780, 1800);
 
@@ -115,6 +117,7 @@ InventoryPage::InventoryPage(core::AppContext& ctx, QWidget* parent) : QFrame(pa
                 960 + kMaskBoxWidth * (7 - i), 720, kMaskBoxWidth, 300);
         box->setText(QStringLiteral("00"));
         box->hide();
+        core::nameAsPart(box, QStringLiteral("byte %1").arg(i));
         txtInventoryMaskValue[static_cast<std::size_t>(i)] = box;
     }
 

@@ -17,6 +17,7 @@
 
 #include "core/app_context.hpp"
 #include "core/echo_handshake.hpp"
+#include "core/input_names.hpp"
 #include "core/reconnect.hpp"
 #include "core/run_guard.hpp"
 #include "iso15693/inventory_page.hpp"
@@ -130,6 +131,12 @@ void Iso15693Window::build() {
     tabStripchoice_->addTab(QStringLiteral("&Inventory"));
     tabStripchoice_->addTab(QStringLiteral("&User Mode"));
     tabStripchoice_->setExpanding(false);
+    // A tab is named for the page it shows, not for the command of that page's first button.
+    for (int i = 0; i < tabStripchoice_->count(); ++i) {
+        tabStripchoice_->setAccessibleTabName(
+            i,
+            core::partName(core::shownText(tabStripchoice_->tabText(i)), QStringLiteral("page")));
+    }
     connect(tabStripchoice_, &QTabBar::currentChanged, this,
             [this](int index) { tabChosen(index + 1); });
     // A click on a tab, or its key, gives the strip the focus, as Tab reaches the page

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/input_names.hpp"
 #include "core/reading_order.hpp"
 #include "iso15693/page_controls.hpp"
 #include "transceiver/hex_text.hpp"
@@ -133,12 +134,14 @@ UserModePage::UserModePage(core::AppContext& ctx, QWidget* parent) : QFrame(pare
 
     FraPasswordRF = b.place(new QGroupBox(this), QStringLiteral("FraPasswordRF"), kRight, 2640,
                             kRightWidth, 1560);
-    b.label(FraPasswordRF, QStringLiteral("Label1"), QStringLiteral("password number = "), 120,
-            240);
+    const QLabel* passwordNumber = b.label(FraPasswordRF, QStringLiteral("Label1"),
+                                           QStringLiteral("password number = "), 120, 240);
     for (int i = 0; i < 3; ++i) {
-        OptPasswordNumber[static_cast<std::size_t>(i)] =
-            b.place(new QRadioButton(QString::number(i + 1), FraPasswordRF),
-                    WindowBuilder::indexed("OptPasswordNumber", i), 1680 + 720 * i, 210, 660, 300);
+        auto* option = new QRadioButton(QString::number(i + 1), FraPasswordRF);
+        OptPasswordNumber[static_cast<std::size_t>(i)] = b.place(
+            option, WindowBuilder::indexed("OptPasswordNumber", i), 1680 + 720 * i, 210, 660, 300);
+        // A bare number says nothing alone: the caption before the options says what it is.
+        option->setAccessibleName(core::partName(passwordNumber->text(), option->text()));
     }
     OptPasswordNumber[0]->setChecked(true);
     cmdWriteSectorPassword = commandButton(b, FraPasswordRF, "cmdWriteSectorPassword",

@@ -12,6 +12,7 @@
 #include "core/busy_pointer.hpp"
 #include "core/counted_loop.hpp"
 #include "core/file_dialogs.hpp"
+#include "core/input_names.hpp"
 #include "core/run_guard.hpp"
 #include "script/interpreter.hpp"
 #include "script/script_file.hpp"
@@ -132,6 +133,7 @@ void ScriptWindow::build() {
     txtLOOPnumber_->setMaxLength(9);
     widgets::refuseTextThatDoesNotFit(txtLOOPnumber_, ctx().ui(), widgets::isDecimalDigit);
     txtLOOPnumber_->setToolTip(QStringLiteral("enter the number of LOOP"));
+    core::nameAsPart(txtLOOPnumber_, QStringLiteral("count"));
     lblLOOPnumber_ = b.label(fraMode, QStringLiteral("lblLOOPnumber"),
                              QStringLiteral("0 for infinty loop"), 9480, 3600, 1575, 255);
     lblLOOPnumber_->setAlignment(Qt::AlignCenter);

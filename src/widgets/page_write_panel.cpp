@@ -13,6 +13,7 @@
 #include "core/command_controls.hpp"
 #include "core/escape_key.hpp"
 #include "core/hex_checks.hpp"
+#include "core/input_names.hpp"
 #include "core/reading_order.hpp"
 #include "core/run_guard.hpp"
 #include "core/tool_window.hpp"
@@ -58,6 +59,7 @@ PageWritePanel::PageWritePanel(core::AppContext& ctx, FillTrigger trigger, QWidg
                 kRowTop + kRowStep * (i % 8), kRowWidth, kRowHeight);
         r->setFont(fixed);
         refuseTextThatDoesNotFit(r, ctx.ui());
+        core::nameAsPart(r, QStringLiteral("row %1").arg(i + 1));
         r->hide();
         rows_[static_cast<std::size_t>(i)] = r;
     }

@@ -8,9 +8,10 @@
 // No rule of geometry says alone how a person reads a view (the rows of a panel before the
 // box beside them, a column of buttons before the frames beside it, a grid in the order of
 // its numbers), so the order of every view of every window is held against a reviewed file
-// per window in tests/app/tab_orders/: one line per stop, its kind, the caption a user reads
-// for it and its name. TQ_WRITE_TAB_ORDERS=1 writes the files from what Tab does instead;
-// a file so written is read against a screenshot of each view before it is committed.
+// per window in tests/app/tab_orders/: one line per stop, its kind, the name a screen reader
+// says for it (never empty, never another stop's of that view) and its object name.
+// TQ_WRITE_TAB_ORDERS=1 writes the files from what Tab does instead; a file so written is
+// read against a screenshot of each view before it is committed.
 //
 // A button that goes off while it holds the focus (a run locks the button that started it)
 // leaves the focus waiting on the window, and Tab goes on from where the button stands.
@@ -211,11 +212,21 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInTheOrderOfItsFileAndBackWithinTheWind
                     w, walk,
                     QString::fromStdString(apptest::caseName(GetParam())) +
                         QStringLiteral("_%1_%2").arg(board.dllRevision).arg(view));
+                // Each name said, with the first stop that has it.
+                std::map<QString, const QWidget*> said;
                 for (const QWidget* stop : walk) {
                     lines.push_back(apptest::stopLine(stop));
-                    // A screen reader has something to say of every input it lands on.
-                    EXPECT_FALSE(apptest::announcedName(stop).trimmed().isEmpty())
+                    // A screen reader has something to say of every input it lands on, and
+                    // what it says tells that input from every other of the view: the
+                    // user hears the name, not where the input stands.
+                    const QString name = apptest::announcedName(stop).simplified();
+                    EXPECT_FALSE(name.isEmpty())
                         << describe(stop) << " has no name in " << view.toStdString();
+                    const auto [first, alone] = said.emplace(name.toCaseFolded(), stop);
+                    EXPECT_TRUE(name.isEmpty() || alone)
+                        << describe(stop) << " and " << describe(first->second)
+                        << " share the name " << apptest::quoted(name).toStdString() << " in "
+                        << view.toStdString();
                 }
                 // The focus stands on the first again; Shift+Tab goes the same way back.
                 for (std::size_t k = 1; k <= walk.size(); ++k) {
