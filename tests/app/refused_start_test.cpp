@@ -1,9 +1,9 @@
-// A command that refuses what the user gave it (an address past the memory, a box that
-// holds no hex, a script a file cannot keep) says why and ends. Whatever its run took on
-// its way to the check is given back: the controls it switched off, the boxes it made
-// read-only, the hourglass and the keys. The user then corrects the input the message has
-// just named, where it stands, and clicks again; a box left read-only after the refusal
-// of the address it holds could only be corrected after some other command or a Cancel.
+// A command that refuses what the user gave it (an address or a frame that is no hex, a
+// script a file cannot keep) says why and ends. Whatever its run took on its way to the
+// check is given back: the controls it switched off, the boxes it made read-only, the
+// hourglass and the keys. The user then corrects the input the message has just named,
+// where it stands, and clicks again; a box left read-only after the refusal of the
+// address it holds could only be corrected after some other command or a Cancel.
 //
 // The refusals are found by clicking: every button that calls the board (each in the view
 // it sends from) and every write set-up, on a fresh window whose entry boxes hold text
@@ -16,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
