@@ -64,7 +64,7 @@ class FailingCall : public reader::DispatchingReader {
         statuses.push_back(status);
         texts.push_back(answer->text());
         if (static_cast<int>(statuses.size()) != failAt) return status;
-        if (!keepText) answer->setText({});
+        if (!keepText) answer->setText("");
         return kFailed;
     }
 };
