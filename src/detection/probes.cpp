@@ -216,7 +216,7 @@ int Probes::ProbeISO14443BInitiate(bool boolLog, bool boolConfigure) {
         const QString title =
             pcall ? QLatin1String(kTitlePcall16) : QStringLiteral("SLOT MARKER (%1)").arg(slot);
         if (pumpedExchange(boolLog, sola, request, title, e)) return 0;
-        const std::string answer = latin1(e.answer);
+        const std::string answer = latin1(e.decoded());
         if (const auto chipId =
                 isChipIdAnswer(answer) ? transceiver::solaChipId(answer) : std::nullopt) {
             sink_.setSlot(slot,
@@ -240,7 +240,7 @@ int Probes::ProbeISO14443BReqB(bool boolLog, bool boolConfigure) {
     sink_.setAnswer(e.answer);
     log(boolLog, kTitleReqb, core::kLogSendRecv, qs(request), e.answer);
 
-    const std::string answer = latin1(e.answer);
+    const std::string answer = latin1(e.decoded());
     const bool hit = transceiver::isReqbHit(answer) && isAtqbAnswer(answer);
     // A hit too short to hold a frame shows nothing rather than an earlier card's.
     sink_.setResult(ResultBox::Iso14443BCard, hit ? qs(transceiver::reqbFrame(answer)) : QString());
@@ -278,7 +278,7 @@ QString Probes::iso14443AExchange(bool boolLog, const std::string& request, cons
     sink_.setAnswer(e.answer);
     if (boolLog)
         sink_.log().appendTitled(title, QLatin1String(core::kLogSendRecv), qs(request), e.answer);
-    return e.answer;
+    return e.decoded();
 }
 
 int Probes::ProbeISO14443A(bool boolLog, bool boolConfigure) {

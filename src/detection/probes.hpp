@@ -79,6 +79,9 @@ class Probes {
     struct Exchange {
         reader::LibraryStatus status = reader::kStatusOk;
         QString answer;  // the buffer up to its first NUL, as the answer box shows it
+        // What the probe decodes: nothing of a call the library reports failed, whatever
+        // that call left in the buffer (even the text of a whole answer).
+        QString decoded() const { return status == reader::kStatusOk ? answer : QString(); }
     };
     // An exchange begins: the request box shows `request` (as the exchange shows it), the
     // answer box nothing. Done before the exchange's call, so that however long the board
@@ -110,6 +113,7 @@ class Probes {
     };
     bool pumpedExchange(bool boolLog, const PumpedCall& how, const std::string& request,
                         const QString& title, Exchange& out);
+    // An ISO14443-A exchange shown and logged; the answer to decode (`Exchange::decoded`).
     QString iso14443AExchange(bool boolLog, const std::string& request, const QString& title);
     // The probe's last pass of events, then its count (0 when the run must end).
     int finish(int count);

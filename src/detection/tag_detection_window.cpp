@@ -359,14 +359,16 @@ QString TagDetectionWindow::rawExchange(const std::string& frame) {
     results_->setRequest(request);
     results_->setAnswer({});
     reader::AnswerBuffer buffer = reader::AnswerBuffer::blanks();
-    core::callWithReconnect(ctx(), core::BoardSetup::None, core::OnUnreachable::ReconnectOnly,
-                            reader::ReaderFunction::KvCmd, transceiver::transceiverRequest(frame),
-                            buffer);
+    const reader::LibraryStatus status = core::callWithReconnect(
+        ctx(), core::BoardSetup::None, core::OnUnreachable::ReconnectOnly,
+        reader::ReaderFunction::KvCmd, transceiver::transceiverRequest(frame), buffer);
     results_->setAnswer(qs(buffer.text()));
     // A buffer the library wrote nothing into holds no answer at all.
     QString answer = buffer.hasNul() ? qs(buffer.text()) : QString();
     log_.appendUntitled(QString::fromLatin1(core::kLogKvCmdRaw), request, answer);
-    return answer;
+    // Nor does a call the library reports failed, whatever it left there: its wake-up
+    // flags would be read as the detector's.
+    return status == reader::kStatusOk ? answer : QString();
 }
 
 QString TagDetectionWindow::SendIdleDetection(bool wuCycleEnd, std::uint8_t dacDataL,
