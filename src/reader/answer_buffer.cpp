@@ -14,7 +14,8 @@ std::string AnswerBuffer::text() const {
 
 void AnswerBuffer::setText(std::string_view text) {
     const std::size_t n = std::min(text.size(), kSize - 1);
-    std::memcpy(bytes_.data(), text.data(), n);
+    // Not memcpy: an empty view may hold no address at all, which memcpy must not be given.
+    std::copy_n(text.begin(), n, bytes_.begin());
     bytes_[n] = '\0';
 }
 

@@ -18,6 +18,11 @@ TEST(AnswerBuffer, TextEndsAtFirstNulAndUntouchedBlanksHaveNone) {
     blank.setText("5500");
     EXPECT_TRUE(blank.hasNul());
     EXPECT_EQ(blank.text(), "5500");
+
+    // A text with no characters behind it at all (a default string view) empties the answer.
+    blank.setText(std::string_view());
+    EXPECT_TRUE(blank.hasNul());
+    EXPECT_EQ(blank.text(), "");
 }
 
 TEST(AnswerBuffer, OverlongTextIsCutToLeaveRoomForTheNul) {
