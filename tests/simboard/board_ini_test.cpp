@@ -188,6 +188,15 @@ TEST(BoardIni, RefusedTagsAndIgnoredTagKeysAreNamedWithTheirLine) {
          {"line 3: [tag.1] unknown key chipId for a sola tag is ignored (tag keys are "
           "case-sensitive)"},
          1},
+        // A key given twice has its last value, and the line named is that value's.
+        {"[tag.1]\nkind=iso15693\nblocks=8\nblocks=0\n",
+         {"line 4: [tag.1] blocks=0 refused: the iso15693 tag is left out"},
+         0},
+        {"[tag.1]\nkind=iso15693\nblocks=0\nblocks=8\n", {}, 1},
+        {"[tag.1]\nkind=sola\nchipId=5A\nblocks=16\nchipId=5B\n",
+         {"line 5: [tag.1] unknown key chipId for a sola tag is ignored (tag keys are "
+          "case-sensitive)"},
+         1},
     };
     for (const auto& c : cases) {
         const ParsedBoardIni parsed = parseBoardIni(c.text);

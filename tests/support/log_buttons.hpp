@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "core/single_byte_text.hpp"
 #include "test_context.hpp"
@@ -31,9 +32,11 @@ inline QString shownLog(const QWidget* box) {
     return typed ? typed->toPlainText() : QString();
 }
 
-// Save Log writes the window's log (`logText`, not empty) to the chosen file; Clear Log
-// empties the log and its box, after which Save Log has nothing to save and asks for no
-// file (an unscripted dialog would fail the test).
+// Save Log writes the window's log (`logText`, not empty) to the chosen file, under the name
+// the user meant: the blanks a file dialog leaves after a typed name are no part of it, and
+// a name given without a suffix gets the log's. Clear Log empties the log and its box, after
+// which Save Log has nothing to save and asks for no file (an unscripted dialog would fail
+// the test).
 inline void expectSaveAndClearLog(TestContext& tc, QWidget* window,
                                   const std::function<QString()>& logText,
                                   const LogPaneNames& names) {
@@ -47,16 +50,29 @@ inline void expectSaveAndClearLog(TestContext& tc, QWidget* window,
     const QString log = logText();
     ASSERT_FALSE(log.isEmpty());
 
-    const QString path = tc.path(QStringLiteral("saved-log.txt"));
-    tc.ui.expectSaveDialog(core::FileDialogResult{path, QStringLiteral("saved-log.txt")});
-    button(names.save)->click();
-    ASSERT_FALSE(tc.ui.busyAtDialogs().empty());
-    EXPECT_TRUE(tc.ui.busyAtDialogs().back()) << "the hourglass shows while the file is chosen";
-    EXPECT_FALSE(tc.ui.isBusy()) << "and goes once it is written";
-    QFile saved(path);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), core::singleByteOrMarkedUtf8(log));
-    EXPECT_EQ(logText(), log) << "saving leaves the log as it was";
+    struct Chosen {
+        const char* name;  // as the dialog gives it back
+        const char* file;  // the file that must hold the log
+    };
+    for (const Chosen& c :
+         {Chosen{"saved-log.txt", "saved-log.txt"},
+          Chosen{"saved-blanks.txt  ", "saved-blanks.txt"}, Chosen{"saved-bare", "saved-bare.txt"},
+          Chosen{"saved-dot.", "saved-dot.txt"}}) {
+        SCOPED_TRACE(std::string("the dialog gives \"") + c.name + "\"");
+        const QString chosen = tc.path(QLatin1String(c.name));
+        tc.ui.expectSaveDialog(core::FileDialogResult{chosen, QLatin1String(c.name)});
+        button(names.save)->click();
+        ASSERT_FALSE(tc.ui.busyAtDialogs().empty());
+        EXPECT_TRUE(tc.ui.busyAtDialogs().back()) << "the hourglass shows while the file is chosen";
+        EXPECT_FALSE(tc.ui.isBusy()) << "and goes once it is written";
+        QFile saved(tc.path(QLatin1String(c.file)));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "no file " << c.file;
+        EXPECT_EQ(saved.readAll(), core::singleByteOrMarkedUtf8(log));
+        if (QLatin1String(c.name) != QLatin1String(c.file)) {
+            EXPECT_FALSE(QFile::exists(chosen)) << "a file nobody finds again was written";
+        }
+        EXPECT_EQ(logText(), log) << "saving leaves the log as it was";
+    }
 
     button(names.clear)->click();
     EXPECT_EQ(logText(), QString());
