@@ -82,6 +82,9 @@ TEST_F(SettingsFile, ItemsAreReadQuotedOrNotWithAnyLineEnd) {
         {"\"/data/logs/\",\"255\"\n", "/data/logs/", "255"},
         {"/data/logs/,255", "/data/logs/", "255"},
         {"  /data/logs/  , 255 \r\n", "/data/logs/", "255"},
+        // Blanks and tabs before a quoted item are no part of it (a file edited by hand).
+        {" \"/data/logs/\",\t\"255\"", "/data/logs/", "255"},
+        {"\t\"/data/logs/\" , \"a \"\"b\"\"\"", "/data/logs/", "a \"b\""},
         {"\"/data/logs/\"\r\n\"255\"\r\n", "/data/logs/", "255"},  // one item per line
         {"\"/data/logs/\"\r\"255\"", "/data/logs/", "255"},
         {"\"/data/logs/\"\n\"255\"\n", "/data/logs/", "255"},
