@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/app_context.hpp"
+#include "core/native_path.hpp"
 
 namespace core {
 
@@ -15,8 +16,8 @@ QString dialogFolder(const AppContext& ctx) {
 }
 
 QString folderOfPath(const QString& fullPath) {
-    QString folder = QDir::toNativeSeparators(QFileInfo(fullPath).absolutePath());
-    if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
+    QString folder = nativePath(QFileInfo(fullPath).absolutePath());
+    if (!folder.endsWith(nativeSeparator())) folder += nativeSeparator();
     return folder;
 }
 

@@ -15,7 +15,8 @@ class AppContext;
 // Where the dialogs open: `LastUsedFolder`, or the program's folder before it is known.
 QString dialogFolder(const AppContext& ctx);
 
-// The folder of a file, with its final separator, as the settings file records it.
+// The folder of a file in the user's system's form (nativePath), with its final
+// separator, as the settings file records it.
 QString folderOfPath(const QString& fullPath);
 
 // Records the folder of a chosen file for the next start, when it is not the folder the

@@ -8,6 +8,7 @@
 
 #include "core/app_context.hpp"
 #include "core/file_dialogs.hpp"
+#include "core/native_path.hpp"
 #include "core/single_byte_text.hpp"
 #include "core/small_file.hpp"
 
@@ -168,7 +169,7 @@ UsageSaveResult SaveUsageFile(AppContext& ctx, const QString& folder, const QStr
     const auto failed = [&path](const QString& why) {
         return UsageSaveResult::failure(
             QStringLiteral("The settings file %1 could not be written: %2")
-                .arg(QDir::toNativeSeparators(path), why));
+                .arg(nativePath(path), why));
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return failed(QStringLiteral("its folder cannot be created"));

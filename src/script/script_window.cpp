@@ -1,7 +1,6 @@
 #include "script/script_window.hpp"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include "core/counted_loop.hpp"
 #include "core/file_dialogs.hpp"
 #include "core/input_names.hpp"
+#include "core/native_path.hpp"
 #include "core/run_guard.hpp"
 #include "script/interpreter.hpp"
 #include "script/script_file.hpp"
@@ -37,8 +37,6 @@ const QString kSaveFilter = QStringLiteral("txt File (*.txt)");
 const QString kScriptSuffix = QStringLiteral("txt");
 const QString kFolderNotRecorded =
     QStringLiteral("The folder of the script could not be recorded for the next start: ");
-
-QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
 
@@ -217,7 +215,7 @@ void ScriptWindow::loadScript() {
     // The whole file first: a file that cannot be read leaves the editor as it was.
     const ScriptFileRead read = readScriptFile(path);
     if (!read.bytes) {
-        tell(QStringLiteral("The script ") + shownPath(path) +
+        tell(QStringLiteral("The script ") + core::nativePath(path) +
              QStringLiteral(" could not be loaded: ") + read.error);
         return;
     }
@@ -243,8 +241,8 @@ void ScriptWindow::saveScript() {
     const QString path = core::withDefaultSuffix(chosen->fullPath.trimmed(), kScriptSuffix);
     if (path.isEmpty()) return;
 
-    const QString failed =
-        QStringLiteral("The script ") + shownPath(path) + QStringLiteral(" could not be saved: ");
+    const QString failed = QStringLiteral("The script ") + core::nativePath(path) +
+                           QStringLiteral(" could not be saved: ");
     const std::optional<QByteArray> bytes = fileOfLines(editorLines());
     if (!bytes) {
         tell(failed +

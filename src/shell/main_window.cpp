@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +12,7 @@
 
 #include "core/app_context.hpp"
 #include "core/command_controls.hpp"
+#include "core/native_path.hpp"
 #include "core/product_catalogue.hpp"
 #include "core/settings_file.hpp"
 #include "shell/menu_bar_keys.hpp"
@@ -114,7 +114,7 @@ constexpr std::array<const char*, 7> kMenuEnableOrder = {
 }  // namespace
 
 QString libraryNotLoadedText(const QString& libraryPath, const QString& reason) {
-    return QStringLiteral("The reader library ") + QDir::toNativeSeparators(libraryPath) +
+    return QStringLiteral("The reader library ") + core::nativePath(libraryPath) +
            QStringLiteral(" could not be loaded: ") + reason +
            QStringLiteral(". The simulated board is used instead.");
 }

@@ -1,6 +1,5 @@
 #include "widgets/log_pane.hpp"
 
-#include <QDir>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "core/busy_pointer.hpp"
 #include "core/file_dialogs.hpp"
 #include "core/log_entry.hpp"
+#include "core/native_path.hpp"
 #include "core/run_guard.hpp"
 #include "core/single_byte_text.hpp"
 #include "core/tool_window.hpp"
@@ -122,7 +122,7 @@ LogPane::SaveOutcome LogPane::save() {
     if (path.isEmpty()) return SaveOutcome::Cancelled;
 
     if (const auto failure = core::writeWholeFile(path, core::singleByteOrMarkedUtf8(content))) {
-        ctx_.ui().messageBox(kSaveLogFailedText.arg(QDir::toNativeSeparators(path), *failure),
+        ctx_.ui().messageBox(kSaveLogFailedText.arg(core::nativePath(path), *failure),
                              kSaveLogTitle, core::MsgIcon::Exclamation);
         return SaveOutcome::WriteFailed;
     }
