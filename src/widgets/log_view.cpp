@@ -133,21 +133,16 @@ void LogView::paintEvent(QPaintEvent*) {
     const int first = verticalScrollBar()->value();
     const int count = visibleLines() + 1;
     const int h = lineHeight();
-    const qreal x = kMargin - horizontalScrollBar()->value();
+    const qreal x = textLeft();
     const Position from = std::min(anchor_, cursor_);
     const Position to = std::max(anchor_, cursor_);
-    const QTextOption option = tabbedOption(tabStop_);
     int widest = widest_;
     for (int i = 0; i < count && first + i < lineCount(); ++i) {
         const int line = first + i;
         const QString text = lineText(line);
         QTextLayout layout(text, font());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine l = layout.createLine();
-        layout.endLayout();
+        QTextLine l = layOutLine(layout);
         if (!l.isValid()) continue;
-        l.setPosition(QPointF(0, 0));
         widest = std::max(widest, static_cast<int>(l.naturalTextWidth()) + 1);
         QList<QTextLayout::FormatRange> selections;
         if (from != to && line >= from.line && line <= to.line) {
@@ -177,15 +172,27 @@ LogView::Position LogView::positionAt(const QPoint& point) const {
     const int line =
         verticalScrollBar()->value() + std::max(0, point.y() - kMargin / 2) / lineHeight();
     p.line = std::clamp(line, 0, lineCount() - 1);
-    const QString text = lineText(p.line);
-    QTextLayout layout(text, font());
+    QTextLayout layout(lineText(p.line), font());
+    const QTextLine l = layOutLine(layout);
+    p.column = l.isValid() ? l.xToCursor(point.x() - textLeft()) : 0;
+    return p;
+}
+
+QTextLine LogView::layOutLine(QTextLayout& layout) const {
     layout.setTextOption(tabbedOption(tabStop_));
     layout.beginLayout();
-    const QTextLine l = layout.createLine();
+    QTextLine l = layout.createLine();
     layout.endLayout();
-    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
-    p.column = l.isValid() ? l.xToCursor(x) : 0;
-    return p;
+    if (l.isValid()) l.setPosition(QPointF(0, 0));
+    return l;
+}
+
+qreal LogView::textLeft() const { return kMargin - horizontalScrollBar()->value(); }
+
+qreal LogView::xOf(int line, int column) const {
+    QTextLayout layout(lineText(line), font());
+    const QTextLine l = layOutLine(layout);
+    return textLeft() + (l.isValid() ? l.cursorToX(column) : 0);
 }
 
 QString LogView::selectedText() const {

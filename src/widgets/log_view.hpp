@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <vector>
 
+class QTextLayout;
+class QTextLine;
+
 namespace widgets {
 
 // A read-only view of a log text that may grow to hundreds of thousands of lines. It
@@ -34,6 +37,9 @@ class LogView : public QAbstractScrollArea {
     void selectAll();
     void copy() const;
     void setTabStopDistance(qreal distance);
+    // Where the character at `column` of `line` is drawn, across the viewport, as a text
+    // edit's cursorRect() tells it: whether the tab stops keep a line's text in sight.
+    qreal xOf(int line, int column) const;
     // Shows the last line (what an append does).
     void scrollToEnd();
 
@@ -58,6 +64,10 @@ class LogView : public QAbstractScrollArea {
     };
 
     QString lineText(int line) const;
+    // The one line of `layout` as the view draws it: tabs at its stops, never wrapped.
+    QTextLine layOutLine(QTextLayout& layout) const;
+    // Where a line's first character is drawn, across the viewport.
+    qreal textLeft() const;
     void indexFrom(qsizetype from);
     void updateScrollRanges();
     int lineHeight() const;

@@ -155,10 +155,17 @@ struct ReviewedFiles {
 
     bool writing() const { return qEnvironmentVariableIntValue(writeVariable) == 1; }
 
-    // Compares the window's lines with its file, or writes the file when asked to.
+    // Compares the window's lines with its file, or writes the file when asked to. A window
+    // with no line to hold has no file.
     void hold(const QString& window, const Lines& actual) const {
         SCOPED_TRACE(window.toStdString());
         QFile file(QDir(folder).filePath(window + QStringLiteral(".txt")));
+        if (actual.empty() && (writing() || !file.exists())) {
+            if (file.exists()) {
+                EXPECT_TRUE(file.remove());
+            }
+            return;
+        }
         if (writing()) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             for (const QString& line : actual) file.write(line.toUtf8() + '\n');

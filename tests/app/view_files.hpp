@@ -3,7 +3,8 @@
 // The walk behind the reviewed files that hold a line per fact of every view: every view of
 // every window (its write set-ups and page reads among them) on each of the walk's boards,
 // then the start-up detection window before and after it found the board, each window's
-// lines held against its file, the boards' files merged.
+// lines held against its file, the boards' files merged. A walk that types asks for the
+// windows in a main window on the screen, where keys reach them as they reach a user's.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,16 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "every_view.hpp"
+#include "keyboard.hpp"
 #include "reviewed_file.hpp"
 #include "sending_buttons.hpp"
+#include "shell/main_window.hpp"
 
 namespace apptest {
 
@@ -26,15 +30,22 @@ struct ViewFileWalk {
     // one window remember from its earlier views starts again.
     std::function<void()> start = [] {};
     // Adds the lines of one view of the window named `window` to `out`.
-    std::function<void(const QString& window, const QWidget* w, const QString& view, Lines& out)>
+    std::function<void(const QString& window, core::ToolWindow* w, const QString& view, Lines& out)>
         addView;
     // After a board's walk, the lines that end the file of the window named `window`.
     std::function<Lines(const QString& window)> end = [](const QString&) { return Lines{}; };
+    // The windows of each board's walk open in a main window shown active.
+    bool inMainWindow = false;
 };
 
 // Returns how many write set-ups the walk brought up, over every board.
 inline int holdEveryViewOfEveryWindow(const ReviewedFiles& files, const ViewFileWalk& walk) {
     Program program;
+    std::optional<shell::MainWindow> main;
+    if (walk.inMainWindow) {
+        main.emplace(*program.tc.ctx);
+        EXPECT_TRUE(showActive(*main, QSize(1600, 1000))) << "the main window is not active";
+    }
     std::map<QString, std::vector<std::pair<int, Lines>>> windows;
     std::vector<QString> order;
     int setUps = 0;
