@@ -9,13 +9,9 @@ packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth openbox x11-apps libx11-dev
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
+source "$(dirname "$0")/apt_install.sh"
+mapfile -t missing < <(apt_missing "${packages[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+    $apt_sudo apt-get update -qq
+    apt_install "${missing[@]}"
 fi

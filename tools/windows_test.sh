@@ -11,27 +11,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo_cmd=""
-[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+source tools/apt_install.sh
 
 # The 32-bit wine comes from the i386 architecture, which a fresh machine does not list.
 refresh=false
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo_cmd dpkg --add-architecture i386
+    $apt_sudo dpkg --add-architecture i386
     refresh=true
 fi
 packages=(cmake ninja-build g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine32:i386)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
+mapfile -t missing < <(apt_missing "${packages[@]}")
 if [ ${#missing[@]} -gt 0 ] || $refresh; then
-    $sudo_cmd apt-get update -qq
+    $apt_sudo apt-get update -qq
 fi
 if [ ${#missing[@]} -gt 0 ]; then
     # Console programs only: wine's recommended fonts, sound and graphics are not needed.
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+    apt_install --no-install-recommends -- "${missing[@]}"
 fi
 
 base=${TQ_WINDOWS_BUILD_DIR:-build-windows}
