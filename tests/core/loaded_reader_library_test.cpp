@@ -50,10 +50,12 @@ struct Call {
     const char* request;
 };
 
-// Every function once, requests included, in an order a session would use them. The
-// handle check stands between a protocol's selection and an exchange that needs it, as
-// the console checks before it sends: a check that did more than look (a new connection
-// starts the transceiver afresh) would change the exchange's answer.
+// Every function, requests included, in an order a session would use them. Each call
+// that changes the board (a new connection or a reset of the chip's interface starts the
+// transceiver afresh, a field switched off ends the selected protocol's field) stands
+// between a protocol's selection and an exchange that needs it, and the handle check
+// too, which must change nothing: a function wired to another that answers alike would
+// leave that exchange's answer changed.
 constexpr Call kSession[] = {
     {ReaderFunction::GetDllRev, ""},
     {ReaderFunction::UsbConnect, ""},
@@ -63,16 +65,24 @@ constexpr Call kSession[] = {
     {ReaderFunction::Select, "010D"},
     {ReaderFunction::UsbHandleCheck, ""},
     {ReaderFunction::SendReceive, "260100"},
-    {ReaderFunction::KvCmd, "0100"},
-    {ReaderFunction::KvCmd, "0155"},
-    {ReaderFunction::KvCmd, "010803620100"},
-    {ReaderFunction::KvCmd, "01FF"},
-    {ReaderFunction::FieldOff, ""},
+    {ReaderFunction::UsbConnect, ""},
+    {ReaderFunction::SendReceive, "260100"},
+    {ReaderFunction::Select, "010D"},
     {ReaderFunction::ResetSpi, ""},
+    {ReaderFunction::SendReceive, "260100"},
+    {ReaderFunction::Select, "010D"},
+    {ReaderFunction::FieldOff, ""},
+    {ReaderFunction::SendReceive, "260100"},
+    {ReaderFunction::Select, "010D"},
     {ReaderFunction::SendIrqPulse, ""},
     {ReaderFunction::SendNssPulse, ""},
     {ReaderFunction::PollingReading, ""},
     {ReaderFunction::GetInterfacePinState, ""},
+    {ReaderFunction::SendReceive, "260100"},
+    {ReaderFunction::KvCmd, "0100"},
+    {ReaderFunction::KvCmd, "0155"},
+    {ReaderFunction::KvCmd, "010803620100"},
+    {ReaderFunction::KvCmd, "01FF"},
 };
 
 TEST(LoadedReaderLibrary, EveryFunctionAnswersAsTheBoardItWraps) {
