@@ -985,6 +985,32 @@ TEST_F(ConsoleWindowTest, InputToAnotherWindowActsDuringASendsPause) {
     EXPECT_EQ(kvRequests().size(), 1u);
 }
 
+// A board call that fails pauses once before it logs; however many fail in a row, the
+// console is back at rest after each, and the next call and a Send during a Send's pause
+// are taken as at the start.
+TEST_F(ConsoleWindowTest, FailedBoardCallsLeaveTheConsoleAtRest) {
+    open();
+    w->show();
+    pick(" 07 : Idle ");
+    const int failed = 2 * console::kMaxNestedSends;
+    for (int i = 0; i < failed; ++i) {
+        tc.scripted.queue(ReaderFunction::SendNssPulse, 2, "");
+        click(QStringLiteral("cmdNegativePulseOn_SPI_NSS"));
+    }
+    click(QStringLiteral("cmdNegativePulseOn_SPI_NSS"));
+    EXPECT_EQ(tc.scripted.countOf(ReaderFunction::SendNssPulse), failed + 1);
+    EXPECT_EQ(text(QStringLiteral("txtNegPulse_SPI_NSS_Answer")), QStringLiteral("0000"));
+    EXPECT_EQ(w->consoleLogText().count(QStringLiteral(">>> TQ73RNDLL_NSS_PULSE")), failed + 1);
+
+    pick(" 01 : IDN ");
+    auto* send = get<QPushButton>(QStringLiteral("cmdSendCommandCodeXX"));
+    postClick(send);
+    tc.scripted.clearCalls();
+    click(QStringLiteral("cmdSendCommandCodeXX"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kvRequests().size(), 2u);
+}
+
 TEST_F(ConsoleWindowTest, SendsClickedFasterThanTheyRunNestOnlyAFewDeep) {
     open();
     w->show();
