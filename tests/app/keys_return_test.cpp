@@ -158,6 +158,38 @@ TEST_P(KeysReturn, CloseMinimiseAndRestoreLeaveTheKeysWhereTheUserWorkedLast) {
     }
 }
 
+// A restore and a minimise handled in one pass (clicked while the program was busy): the
+// window stays minimised, the keys stay in the window behind, and the next restore brings
+// the window back as it was before the first minimise, maximised, with its keys.
+using FrameComeBack = KeysReturn;
+
+TEST_F(FrameComeBack, ARestoreUndoneInTheSamePassLeavesTheWindowMinimised) {
+    const WindowCase console{K::Console, {}}, tools{K::BoardTools, {}};
+    QWidget* back = openAndWorkIn(tools);
+    QWidget* worked = openAndWorkIn(console);
+    ASSERT_TRUE(back && worked);
+    QMdiSubWindow* frame = frameOf(worked);
+    apptest::clickTitleBarButton(frame, QStyle::SC_TitleBarMaxButton);
+    ASSERT_TRUE(frame->isMaximized());
+    frame->showMinimized();
+    QCoreApplication::processEvents();
+    expectKeysOn(back, "minimised");
+
+    frame->showNormal();
+    frame->showMinimized();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isMinimized());
+    expectKeysOn(back, "restored and minimised again at once");
+
+    frame->showNormal();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isMaximized());
+    expectKeysOn(worked, "restored");
+    apptest::closeEveryWindow(p);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWindow, KeysReturn, ::testing::ValuesIn(apptest::builtWindows()),
                          [](const ::testing::TestParamInfo<WindowCase>& info) {
                              return apptest::caseName(info.param);
