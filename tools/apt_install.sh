@@ -22,13 +22,8 @@ apt_repair() {
     fi
 }
 
-# apt_install [apt-get install options --] package...
+# apt_install [apt-get install option...] package...
 apt_install() {
-    local opts=()
-    if printf '%s\n' "$@" | grep -qx -- '--'; then
-        while [ "$1" != "--" ]; do opts+=("$1"); shift; done
-        shift
-    fi
     apt_repair
-    DEBIAN_FRONTEND=noninteractive $apt_sudo apt-get install -y -qq "${opts[@]}" "$@"
+    DEBIAN_FRONTEND=noninteractive $apt_sudo apt-get install -y -qq "$@"
 }

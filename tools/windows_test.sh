@@ -26,7 +26,7 @@ if [ ${#missing[@]} -gt 0 ] || $refresh; then
 fi
 if [ ${#missing[@]} -gt 0 ]; then
     # Console programs only: wine's recommended fonts, sound and graphics are not needed.
-    apt_install --no-install-recommends -- "${missing[@]}"
+    apt_install --no-install-recommends "${missing[@]}"
 fi
 
 base=${TQ_WINDOWS_BUILD_DIR:-build-windows}

@@ -222,30 +222,28 @@ TEST_F(ScriptedUserModeTest, PasswordCommandsTakeTheChosenNumberAndTheFromBlock)
 // set-up left filled behind them.
 TEST_F(ScriptedUserModeTest, EveryPageWriteSendsTheRowsOfItsOwnByteCount) {
     struct Case {
-        const char* record;
+        const char* product;
         const char* setUp;
         int rowsShown;
-        int rowsSent;
-        int bytesInFirstRow;
+        std::string data;  // what the request ends with
     };
-    const char* vel = "\"VEL-C\",2,8,1,1,\"0\",0";
-    const char* duonx = "\"DUONX-C\",4,8,1,1,\"0\",0";
     const Case cases[] = {
-        {vel, "cmdWriteSingleBlock", 2, 2, 4},
-        {vel, "cmdWriteAFI", 1, 1, 1},
-        {vel, "cmdWriteDSFID", 1, 1, 1},
-        {vel, "cmdWriteKill", 2, 1, 4},
-        {vel, "cmdKill", 2, 2, 4},
-        {duonx, "cmdWriteSectorPassword", 2, 2, 4},
-        {duonx, "cmdLockSectorPassword", 1, 1, 1},
-        {duonx, "cmdPresentSectorPassword", 2, 2, 4},
+        {"VEL-C", "cmdWriteSingleBlock", 2, "B0B1B2B3C0C1C2C3"},
+        {"VEL-C", "cmdWriteAFI", 1, "B0"},
+        {"VEL-C", "cmdWriteDSFID", 1, "B0"},
+        {"VEL-C", "cmdWriteKill", 2, "B0B1B2B3"},
+        {"VEL-C", "cmdKill", 2, "B0B1B2B3C0C1C2C3"},
+        {"DUONX-C", "cmdWriteSectorPassword", 2, "B0B1B2B3C0C1C2C3"},
+        {"DUONX-C", "cmdLockSectorPassword", 1, "B0"},
+        {"DUONX-C", "cmdPresentSectorPassword", 2, "B0B1B2B3C0C1C2C3"},
     };
     const QStringList filled = {QStringLiteral("A0 A1 A2 A3"), QStringLiteral("B0 B1 B2 B3"),
                                 QStringLiteral("C0 C1 C2 C3")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setUp);
-        useProductRecord(c.record);
-        openUserMode(c.record[1] == 'V' ? "VEL-C" : "DUONX-C", "05", "05");
+        const std::string record = std::string("\"") + c.product + "\",4,8,1,1,\"0\",0";
+        useProductRecord(record.c_str());
+        openUserMode(c.product, "05", "05");
         ASSERT_EQ(get<QComboBox>(QStringLiteral("cboPageSize"))->currentText(), "8");
         // A single-block set-up typed into and cancelled leaves its rows filled.
         click(QStringLiteral("cmdWriteSingleBlock"));
@@ -260,13 +258,11 @@ TEST_F(ScriptedUserModeTest, EveryPageWriteSendsTheRowsOfItsOwnByteCount) {
         EXPECT_EQ(shown, c.rowsShown);
         for (int i = 0; i < c.rowsShown; ++i)
             get<QLineEdit>(QStringLiteral("PWData_%1").arg(i))->setText(filled[i + 1]);
-        std::string data = filled[1].left(3 * c.bytesInFirstRow - 1).remove(' ').toStdString();
-        if (c.rowsSent == 2) data += filled[2].toStdString();
-        std::erase(data, ' ');
         write();
         const std::vector<std::string> requests = sent();
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_TRUE(requests[0].ends_with(data)) << requests[0] << " does not end with " << data;
+        EXPECT_TRUE(requests[0].ends_with(c.data))
+            << requests[0] << " does not end with " << c.data;
     }
 }
 
