@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/reading_order.hpp"
+
 namespace core {
 
 namespace {
@@ -30,6 +32,33 @@ bool justAbove(const QRect& r, const QRect& at) {
 constexpr char kGivenName[] = "tqCaptionName";
 // The part of its caption a control is (`nameAsPart`).
 constexpr char kPart[] = "tqCaptionPart";
+// Set on the label, never shown, that holds a list's name.
+constexpr char kListLabel[] = "tqListLabel";
+
+bool isListLabel(const QLabel* label) { return label->property(kListLabel).toBool(); }
+
+// Makes `list` the buddy of a label that holds `name` and is never shown: the one way its
+// name reaches the bus on Linux. The label stands beside it, as Qt looks for it there.
+void labelList(QComboBox* list, const QString& name) {
+    QWidget* parent = list->parentWidget();
+    QLabel* label = nullptr;
+    for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (isListLabel(l) && l->buddy() == list) label = l;
+    }
+    if (!label) {
+        label = new QLabel(parent);
+        label->setObjectName(QStringLiteral("lblNameOf_") + list->objectName());
+        label->setProperty(kListLabel, true);
+        label->setTextFormat(Qt::PlainText);
+        label->hide();
+        label->setBuddy(list);
+    }
+    // "&&" shows an ampersand, where a single one would make a shortcut to the list.
+    QString text = name;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (label->text() != text) label->setText(text);
+    if (label->accessibleName() != name) label->setAccessibleName(name);
+}
 
 // What `control` is to the button that stands for it.
 QString partOfButton(const QWidget* control) {
@@ -161,26 +190,37 @@ void nameAsPart(QWidget* control, const QString& part) { control->setProperty(kP
 
 void nameByCaption(QWidget* control) {
     if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QTabBar*>(control)) return;
-    const QString given = control->property(kGivenName).toString();
-    if (!control->accessibleName().isEmpty() && control->accessibleName() != given) return;
     QWidget* parent = control->parentWidget();
     if (!parent) return;
     // A label the window made its buddy names it already, and follows its own text.
     for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->buddy() == control) return;
+        if (label->buddy() == control && !isListLabel(label)) return;
     }
-    // A name, not a buddy: one caption may stand for a column of boxes, and a label is the
-    // buddy of one control only.
-    const QWidget* caption = captionFor(control);
-    QString name = caption ? captionText(caption) : QString();
-    QString part = control->property(kPart).toString();
-    // A box beside a button is no second button: it holds what the button sends or shows
-    // what it got.
-    if (part.isEmpty() && qobject_cast<const QAbstractButton*>(caption))
-        part = partOfButton(control);
-    if (!part.isEmpty()) name = partName(name, part);
-    control->setAccessibleName(name);
-    control->setProperty(kGivenName, name);
+    QString name = control->accessibleName();
+    if (name.isEmpty() || name == control->property(kGivenName).toString()) {
+        // A name, not a buddy: one caption may stand for a column of boxes, and a label is
+        // the buddy of one control only.
+        const QWidget* caption = captionFor(control);
+        name = caption ? captionText(caption) : QString();
+        QString part = control->property(kPart).toString();
+        // A box beside a button is no second button: it holds what the button sends or
+        // shows what it got.
+        if (part.isEmpty() && qobject_cast<const QAbstractButton*>(caption))
+            part = partOfButton(control);
+        if (!part.isEmpty()) name = partName(name, part);
+        if (control->accessibleName() != name) control->setAccessibleName(name);
+        control->setProperty(kGivenName, name);
+    }
+    if (auto* list = qobject_cast<QComboBox*>(control)) labelList(list, name);
+}
+
+void nameEveryInput(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus ||
+            !w->isVisibleTo(window) || controlOf(w, window) != w)
+            continue;
+        nameByCaption(w);
+    }
 }
 
 }  // namespace core

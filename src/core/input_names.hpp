@@ -8,6 +8,10 @@ namespace core {
 // A screen reader announces an input by its accessible name, or else by the label whose
 // buddy it is (or the title of the frame right round it). The windows place their captions
 // beside their inputs by hand, so an input is named by the caption that stands for it there.
+// A list is another matter: Qt's bridge to the Linux accessibility bus gives a list the name
+// of the entry it shows, whatever its accessible name, and says what it is only through a
+// label whose buddy it is. So a list gets a label of its own, never shown, that holds its
+// name.
 
 // The caption that stands for `control` in its own frame, nearest first: a button's own
 // caption is its own; for any other control
@@ -49,6 +53,13 @@ void nameAsPart(QWidget* control, const QString& part);
 //   frame Send any frame sends, a loop's count), "answer" for one that shows what the
 //   button got;
 // - else the caption's text.
+// A list gets the name in a label never shown, made its buddy (see above), unless a label of
+// the window's is its buddy already; the name the window gave it goes there too.
 void nameByCaption(QWidget* control);
+
+// Names, as `nameByCaption` does, every input that `window` shows, reached by Tab or not (one
+// that is off is read all the same). A window calls it whenever a page, a panel or a control
+// of it shows or hides: a screen reader reviews a view without moving the keys through it.
+void nameEveryInput(QWidget* window);
 
 }  // namespace core

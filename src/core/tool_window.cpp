@@ -104,6 +104,24 @@ class ClickBesideKeepsControl : public QObject {
     }
 };
 
+// A view that changes (a page turned, a panel opened, a command's controls brought up)
+// names its inputs for a screen reader's review, which moves no keys through them.
+class ShownInputsNamed : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The ring a list takes with the focus changes no view.
+        if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+            watched->isWidgetType() && !dynamic_cast<FocusRing*>(watched)) {
+            if (ToolWindow* tool = ToolWindow::of(static_cast<QWidget*>(watched)))
+                tool->nameInputsSoon();
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
@@ -116,6 +134,7 @@ ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
     installApplicationFilterOnce<KeyFocusInSight>();
     letArrowsChooseOptions();
     installApplicationFilterOnce<ClickBesideKeepsControl>();
+    installApplicationFilterOnce<ShownInputsNamed>();
 }
 
 ToolWindow::~ToolWindow() {
@@ -133,8 +152,8 @@ void ToolWindow::focusMoved(QWidget* now) {
     // gave it up some time before.
     parkedFrom_ = nullptr;
     lastFocused_ = control;
-    // The caption that stands for the control in the view as it is now: a page or panel
-    // shown since the window opened may have moved its captions.
+    // The caption that stands for the control in the view as it is now: a window may change
+    // a caption's text without showing or hiding anything.
     nameByCaption(control);
     if (area) {
         focusRing_ = FocusRing::of(area);
@@ -156,9 +175,23 @@ bool ToolWindow::givesFocusBackTo(const QWidget* control) const {
     return control && isTabStop(control, this);
 }
 
+void ToolWindow::nameInputsSoon() {
+    if (namingDue_ || closing_) return;
+    namingDue_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A window closing or a program quitting is reviewed by no one any more. The
+            // labels that hold the lists' names, hidden as they are made, change no view.
+            if (!closing_ && !ctx_.quitting()) nameEveryInput(this);
+            namingDue_ = false;
+        },
+        Qt::QueuedConnection);
+}
+
 void ToolWindow::focusFirstInput() {
+    nameEveryInput(this);
     const std::vector<QWidget*> order = readingOrder(this);
-    for (QWidget* stop : order) nameByCaption(stop);
     if (!order.empty()) {
         order.front()->setFocus(Qt::OtherFocusReason);
     } else {

@@ -79,6 +79,11 @@ class ToolWindow : public QWidget {
     // dialog's OK); without any, the window holds the focus itself, so that the keys
     // scroll it in its frame.
     void focusFirstInput();
+    // A page, a panel or a control of the window has shown or hidden: once the change is
+    // over (a view shows its controls one after the other, and sets their captions as it
+    // goes), every input the window shows is named by the caption that stands for it now,
+    // before a key reaches any.
+    void nameInputsSoon();
     // Scrolls the window's frame, when it scrolls, so that `control` is in sight.
     void showInFrame(QWidget* control);
     // The same for a control the program gave the keys back to, only when some of it is
@@ -121,6 +126,7 @@ class ToolWindow : public QWidget {
     bool closing_ = false;
     int runDepth_ = 0;
     bool exclusiveRun_ = false;
+    bool namingDue_ = false;
     QElapsedTimer sinceRepaint_;
     QTimer* repaintTimer_ = nullptr;
     QPointer<QWidget> parkedFrom_;

@@ -9,7 +9,9 @@
 // box beside them, a column of buttons before the frames beside it, a grid in the order of
 // its numbers), so the order of every view of every window is held against a reviewed file
 // per window in tests/app/tab_orders/: one line per stop, its kind, the name a screen reader
-// says for it (never empty, never another stop's of that view) and its object name.
+// says for it (never empty, never another stop's of that view, given as the view shows and
+// not only once Tab reaches the stop; a list's in the label it is labelled by) and its object
+// name.
 // TQ_WRITE_TAB_ORDERS=1 writes the files from what Tab does instead; a file so written is
 // read against a screenshot of each view before it is committed.
 //
@@ -205,6 +207,10 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInTheOrderOfItsFileAndBackWithinTheWind
                 // going through a box the user cannot type in reinterprets nothing.
                 p.tc.values().TransponderUID = QStringLiteral("0807060504030201");
                 const std::vector<Shown> shown = readOnlyBoxes(w);
+                // What a screen reader's review of the view reads, the keys still outside it.
+                std::map<const QWidget*, QString> reviewed;
+                for (const QWidget* input : inputsOf(w))
+                    reviewed[input] = apptest::announcedName(input);
                 QMdiSubWindow* frame = bringForward(w);
                 const std::vector<QWidget*> walk = walkRound(w, frame);
                 lines.push_back(QStringLiteral("== ") + view);
@@ -222,6 +228,10 @@ TEST_P(TabOrder, TabGoesThroughEveryInputInTheOrderOfItsFileAndBackWithinTheWind
                     const QString name = apptest::announcedName(stop).simplified();
                     EXPECT_FALSE(name.isEmpty())
                         << describe(stop) << " has no name in " << view.toStdString();
+                    // The view named it as it showed, before the keys came to it.
+                    EXPECT_EQ(reviewed[stop], apptest::announcedName(stop))
+                        << describe(stop) << " is named only when Tab reaches it in "
+                        << view.toStdString();
                     const auto [first, alone] = said.emplace(name.toCaseFolded(), stop);
                     EXPECT_TRUE(name.isEmpty() || alone)
                         << describe(stop) << " and " << describe(first->second)

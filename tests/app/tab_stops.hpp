@@ -32,10 +32,11 @@
 
 namespace apptest {
 
-// What a screen reader announces a stop by: its accessible name, or else the label whose
-// buddy it is (or the title of the frame right round it), as Qt's own accessibility reads
-// them; of a tab strip, its current tab. A list's name on this system is the entry it
-// shows: it is announced by the label it is labelled by.
+// What a screen reader announces a stop by, read as Qt's bridge puts it on the Linux
+// accessibility bus: the name of the stop's accessible interface (its accessible name, or
+// else the label whose buddy it is, or the title of the frame right round it); of a tab
+// strip, its current tab. There a list's name is the entry it shows: it is announced by the
+// label it is labelled by, and by nothing else it holds.
 inline QString announcedName(const QWidget* c) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(c));
     if (!face) return {};
@@ -44,7 +45,6 @@ inline QString announcedName(const QWidget* c) {
         return tab ? tab->text(QAccessible::Name) : QString();
     }
     if (qobject_cast<const QComboBox*>(c)) {
-        if (!c->accessibleName().isEmpty()) return c->accessibleName();
         const auto labels = face->relations(QAccessible::Label);
         return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
     }

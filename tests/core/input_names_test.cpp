@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +86,56 @@ TEST_F(InputNamesInAFrame, APartFollowsItsCaptionAsTheWindowChangesIt) {
     mask->setText(QStringLiteral("Data in Block"));
     core::nameByCaption(bytes[0]);
     EXPECT_EQ(bytes[0]->accessibleName(), QStringLiteral("Data in Block byte 7"));
+}
+
+// On Linux Qt's bridge to the accessibility bus names a list by the entry it shows, whatever
+// its accessible name: the list's own name reaches a screen reader only as the label it is
+// labelled by, which must say it and never be drawn.
+TEST(InputNames, AListIsLabelledByItsNameOnTheBus) {
+    // The label that the bus says `list` is labelled by, and whether some such label shows.
+    const auto labelOf = [](QComboBox* list) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+        const auto labels = face ? face->relations(QAccessible::Label)
+                                 : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();
+        return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
+    };
+    QGroupBox frame(QStringLiteral("Protocol"));
+    const auto list = [&frame](int top) {
+        auto* l = new QComboBox(&frame);
+        l->addItems({QStringLiteral(" 00 : 26k "), QStringLiteral(" 01 : 52k ")});
+        l->setGeometry(100, top, 100, 20);
+        return l;
+    };
+    QComboBox* captioned = list(20);
+    auto* caption = new QLabel(QStringLiteral("Page size :"), &frame);
+    caption->setGeometry(10, 20, 80, 20);
+    QComboBox* named = list(60);
+    named->setAccessibleName(QStringLiteral("R&D rate"));
+    QComboBox* buddied = list(100);
+    auto* buddy = new QLabel(QStringLiteral("&delay"), &frame);
+    buddy->setGeometry(10, 100, 80, 20);
+    buddy->setBuddy(buddied);
+    frame.show();
+    const struct {
+        QComboBox* list;
+        const char* label;
+    } cases[] = {
+        {captioned, "Page size :"},
+        {named, "R&D rate"},
+        {buddied, "delay"},
+    };
+    for (const auto& c : cases) {
+        core::nameByCaption(c.list);
+        EXPECT_EQ(labelOf(c.list), QString::fromLatin1(c.label));
+    }
+    caption->setText(QStringLiteral("Page size in bytes :"));
+    core::nameByCaption(captioned);
+    EXPECT_EQ(labelOf(captioned), QStringLiteral("Page size in bytes :"));
+    // Nothing more shows than the captions the frame draws.
+    for (const QLabel* label : frame.findChildren<QLabel*>()) {
+        EXPECT_EQ(label->isVisible(), label == caption || label == buddy)
+            << label->text().toStdString();
+    }
 }
 
 }  // namespace
