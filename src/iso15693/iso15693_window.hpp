@@ -162,9 +162,10 @@ class Iso15693Window : public core::ToolWindow {
     void WriteSingleBlock(std::int32_t block, const QString& data);
     void LockBlock(std::int32_t block);
 
-    // Page-write panel.
+    // Page-write panel. `rowsHold` is what its rows hold for the command, where it is no
+    // block of data: the name a screen reader gives them.
     void setUpPageWrite(std::int16_t mode, const QString& writeCaption, int layoutBytes,
-                        bool checkAddresses, bool hideView);
+                        bool checkAddresses, bool hideView, const QString& rowsHold = {});
     void cmdWriteUser_Click();
     void cmdCancelWriteTest_Click();
     void cboPageSize_Click();

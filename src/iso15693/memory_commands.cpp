@@ -87,28 +87,36 @@ void Iso15693Window::wireUserModePage() {
         setUpPageWrite(kWriteSingleBlock, QStringLiteral("Write Single Block"), pageSize(), true,
                        false);
     });
-    connect(p.cmdWriteAFI, &QPushButton::clicked, this,
-            [this] { setUpPageWrite(kWriteAfi, QStringLiteral("Write AFI"), 1, true, true); });
-    connect(p.cmdWriteDSFID, &QPushButton::clicked, this,
-            [this] { setUpPageWrite(kWriteDsfid, QStringLiteral("Write DSFID"), 1, true, true); });
+    connect(p.cmdWriteAFI, &QPushButton::clicked, this, [this] {
+        setUpPageWrite(kWriteAfi, QStringLiteral("Write AFI"), 1, true, true,
+                       QStringLiteral("AFI value"));
+    });
+    connect(p.cmdWriteDSFID, &QPushButton::clicked, this, [this] {
+        setUpPageWrite(kWriteDsfid, QStringLiteral("Write DSFID"), 1, true, true,
+                       QStringLiteral("DSFID value"));
+    });
     // The kill set-ups keep the caption of the single-block write: theirs is the same row of
     // block bytes.
     connect(p.cmdWriteKill, &QPushButton::clicked, this, [this] {
-        setUpPageWrite(kWriteKill, QStringLiteral("Write Single Block"), pageSize(), true, true);
+        setUpPageWrite(kWriteKill, QStringLiteral("Write Single Block"), pageSize(), true, true,
+                       QStringLiteral("kill code"));
     });
     connect(p.cmdKill, &QPushButton::clicked, this, [this] {
-        setUpPageWrite(kKill, QStringLiteral("Write Single Block"), pageSize(), true, true);
+        setUpPageWrite(kKill, QStringLiteral("Write Single Block"), pageSize(), true, true,
+                       QStringLiteral("kill code"));
     });
     connect(p.cmdWriteSectorPassword, &QPushButton::clicked, this, [this] {
         setUpPageWrite(kWriteSectorPassword, QStringLiteral("Write Password"), pageSize(), true,
-                       true);
+                       true, QStringLiteral("sector password"));
     });
+    // Its one byte is the sector's new security status: which password guards it, and how.
     connect(p.cmdLockSectorPassword, &QPushButton::clicked, this, [this] {
-        setUpPageWrite(kLockSectorPassword, QStringLiteral("Lock Password"), 1, false, true);
+        setUpPageWrite(kLockSectorPassword, QStringLiteral("Lock Password"), 1, false, true,
+                       QStringLiteral("sector security status"));
     });
     connect(p.cmdPresentSectorPassword, &QPushButton::clicked, this, [this] {
-        setUpPageWrite(kPresentPassword, QStringLiteral("Present Password"), pageSize(), true,
-                       true);
+        setUpPageWrite(kPresentPassword, QStringLiteral("Present Password"), pageSize(), true, true,
+                       QStringLiteral("sector password"));
     });
     connect(fraPageWrite_, &widgets::PageWritePanel::writeClicked, this,
             &Iso15693Window::cmdWriteUser_Click);
@@ -359,7 +367,7 @@ void Iso15693Window::cmdStopCommand_Click() { controls_.stopClicked(user_->cmdSt
 // ---- The page-write panel -----------------------------------------------------------------
 
 void Iso15693Window::setUpPageWrite(std::int16_t mode, const QString& writeCaption, int layoutBytes,
-                                    bool checkAddresses, bool hideView) {
+                                    bool checkAddresses, bool hideView, const QString& rowsHold) {
     commitFocusedBox();
     EnableCommandControls(false);
     if (checkAddresses) {
@@ -377,7 +385,7 @@ void Iso15693Window::setUpPageWrite(std::int16_t mode, const QString& writeCapti
     } else {
         lstReadView_->setEnabled(false);
     }
-    fraPageWrite_->open(layoutBytes, writeCaption, state_.ModeTabIndex == 2);
+    fraPageWrite_->open(layoutBytes, writeCaption, state_.ModeTabIndex == 2, rowsHold);
 }
 
 int Iso15693Window::writeBytes() const {

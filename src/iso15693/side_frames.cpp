@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QRadioButton>
 
+#include "core/input_names.hpp"
 #include "widgets/hex_entry_box.hpp"
 #include "widgets/window_builder.hpp"
 
@@ -20,6 +21,10 @@ DataRateFrame::DataRateFrame(QWidget* parent) : QGroupBox(QStringLiteral(" Data 
         optDataRate[static_cast<std::size_t>(i)] =
             b.place(new QRadioButton(QString::fromLatin1(captions[i]), this),
                     WindowBuilder::indexed("optDataRate", i), 120 + 1260 * i, 270, 1200, 300);
+        // Every command of the window is sent at the rate chosen: "High" alone says nothing
+        // of what is high to one who hears it without the frame.
+        optDataRate[static_cast<std::size_t>(i)]->setAccessibleName(
+            core::partName(title(), QString::fromLatin1(captions[i])));
     }
     optDataRate[1]->setChecked(true);
     b.label(this, QStringLiteral("Label2"),
@@ -49,6 +54,8 @@ TagInfoFrame::TagInfoFrame(core::AppContext& ctx, QWidget* parent)
     txtTransponderUID = new widgets::HexEntryBox(ctx, widgets::HexEntryBox::Kind::Uid, this);
     b.place(txtTransponderUID, QStringLiteral("txtTransponderUID"), 720, 660, 2400, 300);
     txtTransponderUID->setAlignment(Qt::AlignCenter);
+    // It addresses the tag of every command by its UID, which its caption leaves unsaid.
+    txtTransponderUID->setAccessibleName(QStringLiteral("Tag UID"));
     lblWriteTime = b.label(this, QStringLiteral("lblWriteTime"), QString(), 120, 1080, 3600, 270);
     lblLoopCount = b.label(this, QStringLiteral("lblLoopCount"), QString(), 3840, 1080, 1200, 270);
     reset();

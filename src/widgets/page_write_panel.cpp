@@ -127,9 +127,26 @@ void PageWritePanel::ShowPageWritePanel(int byteCount, bool writeVisible) {
     }
 }
 
-void PageWritePanel::open(int byteCount, const QString& writeCaption, bool writeVisible) {
+void PageWritePanel::nameRows(const QString& rowsHold) {
+    const int rows = rowsFor(layoutBytes_);
+    for (int i = 0; i < kRows; ++i) {
+        QLineEdit* r = rows_[static_cast<std::size_t>(i)];
+        const QString row = QStringLiteral("row %1").arg(i + 1);
+        // Named by the panel's caption again, as the next focus or view change does.
+        if (rowsHold.isEmpty() || i >= rows) {
+            r->setAccessibleName(QString());
+            core::nameByCaption(r);
+        } else {
+            r->setAccessibleName(rows == 1 ? rowsHold : core::partName(rowsHold, row));
+        }
+    }
+}
+
+void PageWritePanel::open(int byteCount, const QString& writeCaption, bool writeVisible,
+                          const QString& rowsHold) {
     write_->setText(writeCaption);
     ShowPageWritePanel(byteCount, writeVisible);
+    nameRows(rowsHold);
     resetFill();
     core::ToolWindow* window = core::ToolWindow::of(this);
     if (window && !isVisible()) scrolledFrom_ = window->frameScroll();

@@ -55,7 +55,11 @@ class PageWritePanel : public QGroupBox {
     // sight in the window's frame where it fits. A set-up clicked while the panel is
     // still open (a Write refused for its address gives the commands back) opens it as
     // anew: the fill byte typed before would otherwise stand beside rows it did not fill.
-    void open(int byteCount, const QString& writeCaption, bool writeVisible = true);
+    // `rowsHold` says what the rows hold in the set-up where it is no page of data ("AFI
+    // value", "kill code"): a screen reader names one row by it, several each by it and its
+    // number. Without it the rows are named as the panel's caption's ("Data in Page row 1").
+    void open(int byteCount, const QString& writeCaption, bool writeVisible = true,
+              const QString& rowsHold = {});
     // Closes the panel with its fill box emptied, as Cancel, the end of a Write, a read
     // and a page change leave it.
     void dismiss();
@@ -93,6 +97,8 @@ class PageWritePanel : public QGroupBox {
     // bytes and shows the panel's buttons and fill box; Write only when `writeVisible`.
     // Does not show the panel itself.
     void ShowPageWritePanel(int byteCount, bool writeVisible);
+    // Names the rows laid out by what they hold (`open`).
+    void nameRows(const QString& rowsHold);
     // The fill box back to "__"; the rows keep their text.
     void resetFill();
     int rowsFor(int byteCount) const;
