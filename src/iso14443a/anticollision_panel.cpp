@@ -6,15 +6,18 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "core/input_names.hpp"
 #include "widgets/window_builder.hpp"
 
 namespace iso14443a {
 
 namespace {
 
+// The step names' column, then the request and the answer.
 constexpr int kColumnWidths[3] = {1000, 1700, 3000};
 constexpr int kRowHeight = 255;
-constexpr const char* kTitles[3] = {" ", "request", "answer"};
+constexpr int kSteps = AnticollisionPanel::kGridRows - 1;
+constexpr const char* kTitles[2] = {"request", "answer"};
 
 }  // namespace
 
@@ -26,52 +29,60 @@ AnticollisionPanel::AnticollisionPanel(const widgets::WindowBuilder& b, QWidget*
     b.label(this, QStringLiteral("lblUID"), QStringLiteral("UID"), 2640, 345, 400);
     uid_ = b.display(this, QStringLiteral("txtAnticolisionProcessUID"), 3120, 330, 3080);
 
-    grid_ = b.place(new QTableWidget(kGridRows, 3, this), QStringLiteral("fgAnticolProcess"), 120,
-                    780, 6080, kGridRows * kRowHeight + 45);
-    grid_->horizontalHeader()->hide();
+    // The title row and the step names stand out as the fixed row and column: they are the
+    // headers of the requests and answers, and each cell is heard with them.
+    grid_ = b.place(new QTableWidget(kSteps, 2, this), QStringLiteral("fgAnticolProcess"), 120, 780,
+                    6080, kGridRows * kRowHeight + 45);
+    grid_->setAccessibleName(core::shownText(title()).trimmed());
+    for (QHeaderView* header : {grid_->horizontalHeader(), grid_->verticalHeader()}) {
+        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+        header->setMinimumSectionSize(1);
+    }
+    grid_->verticalHeader()->setDefaultSectionSize(b.px(kRowHeight));
+    grid_->horizontalHeader()->setFixedHeight(b.px(kRowHeight));
     // The answer column takes what the other two leave: a SELECT answer is 16 digits.
     grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->verticalHeader()->hide();
+    // The requests and answers are read cell by cell with the arrows, and taken as they
+    // stand: no cell is edited, none chosen.
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
-    grid_->setFocusPolicy(Qt::NoFocus);
-    grid_->verticalHeader()->setDefaultSectionSize(b.px(kRowHeight));
+    grid_->setTabKeyNavigation(false);
+    grid_->setCornerButtonEnabled(false);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int r = 0; r < kGridRows; ++r) {
-        for (int c = 0; c < 3; ++c) grid_->setItem(r, c, new QTableWidgetItem);
+    for (int c = 0; c < 2; ++c) grid_->setHorizontalHeaderItem(c, new QTableWidgetItem);
+    for (int r = 0; r < kSteps; ++r) {
+        grid_->setVerticalHeaderItem(r, new QTableWidgetItem);
+        for (int c = 0; c < 2; ++c) {
+            auto* cell = new QTableWidgetItem;
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            grid_->setItem(r, c, cell);
+        }
     }
-    // The title row and the step names stand out as the fixed row and column.
-    const QBrush fixed = palette().button();
-    for (int r = 0; r < kGridRows; ++r) grid_->item(r, 0)->setBackground(fixed);
-    for (int c = 0; c < 3; ++c) grid_->item(0, c)->setBackground(fixed);
 }
 
 void AnticollisionPanel::setUpGrid(const widgets::WindowBuilder& b) {
-    for (int c = 0; c < 3; ++c) {
-        grid_->setColumnWidth(c, b.px(kColumnWidths[c]));
-        setCell(0, c, QString::fromLatin1(kTitles[c]));
+    grid_->verticalHeader()->setFixedWidth(b.px(kColumnWidths[0]));
+    for (int c = 0; c < 2; ++c) {
+        grid_->setColumnWidth(c, b.px(kColumnWidths[c + 1]));
+        grid_->horizontalHeaderItem(c)->setText(QString::fromLatin1(kTitles[c]));
     }
 }
 
 void AnticollisionPanel::clearSteps() {
-    for (int r = 1; r < kGridRows; ++r) {
-        for (int c = 0; c < 3; ++c) setCell(r, c, QString());
+    for (int r = 0; r < kSteps; ++r) {
+        grid_->verticalHeaderItem(r)->setText(QString());
+        for (int c = 0; c < 2; ++c) grid_->item(r, c)->setText(QString());
     }
 }
 
 void AnticollisionPanel::setStep(int row, const QString& name, const QString& request,
                                  const QString& answer) {
-    setCell(row, 0, name);
-    setCell(row, 1, QLatin1Char(' ') + request);
-    setCell(row, 2, QLatin1Char(' ') + answer);
-}
-
-QString AnticollisionPanel::cell(int row, int column) const {
-    return grid_->item(row, column)->text();
-}
-
-void AnticollisionPanel::setCell(int row, int column, const QString& text) {
-    grid_->item(row, column)->setText(text);
+    grid_->verticalHeaderItem(row - 1)->setText(name);
+    grid_->item(row - 1, 0)->setText(QLatin1Char(' ') + request);
+    grid_->item(row - 1, 1)->setText(QLatin1Char(' ') + answer);
 }
 
 }  // namespace iso14443a

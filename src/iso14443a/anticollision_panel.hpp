@@ -19,7 +19,9 @@ namespace iso14443a {
 class AnticollisionPanel : public QGroupBox {
     Q_OBJECT
   public:
-    static constexpr int kGridRows = 8;  // the title row and the seven steps
+    // The title row and the seven steps. The title row and the step names are the grid's
+    // headers: a screen reader says them with each request and answer it reads.
+    static constexpr int kGridRows = 8;
 
     AnticollisionPanel(const widgets::WindowBuilder& b, QWidget* parent);
 
@@ -27,16 +29,14 @@ class AnticollisionPanel : public QGroupBox {
     void setUpGrid(const widgets::WindowBuilder& b);
     // Empties the step rows; the title row stays.
     void clearSteps();
+    // Step `row`, from 1 (the title row is 0).
     void setStep(int row, const QString& name, const QString& request, const QString& answer);
-    QString cell(int row, int column) const;
 
     QPushButton* processButton() const { return process_; }
     QLineEdit* uidBox() const { return uid_; }
     QTableWidget* grid() const { return grid_; }
 
   private:
-    void setCell(int row, int column, const QString& text);
-
     QPushButton* process_ = nullptr;
     QLineEdit* uid_ = nullptr;
     QTableWidget* grid_ = nullptr;

@@ -36,9 +36,16 @@ AnticollisionPanel::AnticollisionPanel(const widgets::WindowBuilder& b, QWidget*
     grid_->setFont(small);
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
+    // Each cell says its own slot: the rows and columns have no title to be heard by, not
+    // the numbers a table counts them with.
+    grid_->setHorizontalHeaderLabels(QStringList(kGridColumns, QString()));
+    grid_->setVerticalHeaderLabels(QStringList(kGridRows, QString()));
+    // The slots are read cell by cell with the arrows, and taken as they stand: no cell is
+    // edited, none chosen.
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
-    grid_->setFocusPolicy(Qt::NoFocus);
+    grid_->setTabKeyNavigation(false);
+    grid_->setAccessibleName(core::partName(button_->text(), QStringLiteral("slots")));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int c = 0; c < kGridColumns; ++c) grid_->setColumnWidth(c, b.px(kColumnTwips));
@@ -48,7 +55,9 @@ AnticollisionPanel::AnticollisionPanel(const widgets::WindowBuilder& b, QWidget*
             kGridRows * kRowTwips);
     grid_->resize(grid_->width() + frame, grid_->height() + frame);
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        grid_->setItem(slotRow(slot), slotColumn(slot), new QTableWidgetItem());
+        auto* cell = new QTableWidgetItem();
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid_->setItem(slotRow(slot), slotColumn(slot), cell);
     }
     resetGrid();
 

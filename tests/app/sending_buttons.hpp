@@ -276,6 +276,9 @@ inline std::optional<QString> shownText(QWidget* c) {
     if (auto* table = qobject_cast<QTableWidget*>(c)) {
         QString cells;
         for (int r = 0; r < table->rowCount(); ++r) {
+            // A step's name is its row's title.
+            if (const QTableWidgetItem* title = table->verticalHeaderItem(r))
+                cells += title->text() + QLatin1Char('\t');
             for (int col = 0; col < table->columnCount(); ++col) {
                 if (const QTableWidgetItem* item = table->item(r, col)) cells += item->text();
                 cells += QLatin1Char('\t');

@@ -132,13 +132,19 @@ Lines describe(const QWidget* c) {
             }
             entries.push_back(QStringLiteral("header ") + row(header));
         }
+        // A row's own title, where the grid shows one, before its cells.
+        const bool rowTitles = grid->verticalHeader()->isVisible();
         for (int r = 0; r < grid->rowCount(); ++r) {
             QStringList cells;
             for (int col = 0; col < grid->columnCount(); ++col) {
                 const QTableWidgetItem* item = grid->item(r, col);
                 cells << (item ? item->text() : QString());
             }
-            entries.push_back(row(cells));
+            const QTableWidgetItem* title = grid->verticalHeaderItem(r);
+            entries.push_back(
+                (rowTitles ? quoted(title ? title->text() : QString()) + QStringLiteral(" : ")
+                           : QString()) +
+                row(cells));
         }
     } else if (const auto* list = qobject_cast<const QListWidget*>(c)) {
         kind = QStringLiteral("list view");

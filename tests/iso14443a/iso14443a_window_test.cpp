@@ -107,8 +107,13 @@ class Iso14443aWindowTest
         }
         click("cmdWriteUser");
     }
+    // The step grid as the process numbers it: row 0 holds the column titles, column 0 the
+    // step names, the grid's two headers.
     QString gridCell(int row, int column) {
-        return get<QTableWidget>(QStringLiteral("fgAnticolProcess"))->item(row, column)->text();
+        auto* grid = get<QTableWidget>(QStringLiteral("fgAnticolProcess"));
+        if (row == 0) return grid->horizontalHeaderItem(column - 1)->text();
+        if (column == 0) return grid->verticalHeaderItem(row - 1)->text();
+        return grid->item(row - 1, column - 1)->text();
     }
 };
 
@@ -202,7 +207,6 @@ TEST_F(Iso14443aWindowTest, EachModeShowsItsOwnControls) {
         EXPECT_FALSE(shown("txtISO14443A_Anticol_Arg"));
     }
     openProduct(kIso14443aProduct);
-    EXPECT_EQ(gridCell(0, 0), " ");
     EXPECT_EQ(gridCell(0, 1), "request");
     EXPECT_EQ(gridCell(0, 2), "answer");
 }
