@@ -161,7 +161,8 @@ void TagDetectionWindow::buildIdleParameters(const widgets::WindowBuilder& b, QW
         box->setAlignment(Qt::AlignCenter);
         box->setText(QString::fromLatin1(rows[i].text));
         boxes_[rows[i].box] = box;
-        boxLabels_[rows[i].box] = rows[i].label;
+        boxNames_[rows[i].box] = QString::fromLatin1(rows[i].label);
+        box->setAccessibleName(boxNames_[rows[i].box]);
     }
     chkWithReadRg_ = b.place(new QCheckBox(QStringLiteral("with ReadReg"), options),
                              QStringLiteral("chkWithReadRg"), 5160, 705, 1320, 270);
@@ -227,7 +228,9 @@ void TagDetectionWindow::buildDetectionGroup(const widgets::WindowBuilder& b, QW
         e->setAlignment(Qt::AlignCenter);
         e->setText(QString::fromLatin1(text));
         boxes_[box] = e;
-        boxLabels_[box] = label;
+        // The calibration result beside has the same caption: this is the value sent.
+        boxNames_[box] = core::partName(QString::fromLatin1(label), QStringLiteral("value"));
+        e->setAccessibleName(boxNames_[box]);
         auto* m = b.place(new QPushButton(QStringLiteral("-"), dac), QString::fromLatin1(minus),
                           1620, top, 360, 300);
         auto* p = b.place(new QPushButton(QStringLiteral("+"), dac), QString::fromLatin1(plus),
@@ -313,10 +316,9 @@ bool TagDetectionWindow::boxesHoldValues(std::initializer_list<Box> boxes) {
     }
     for (Box box : boxes) {
         if (boxValue(box)) continue;
-        ctx().ui().messageBox(QStringLiteral("The box ") + QLatin1String(boxLabels_[box]) +
-                                  QStringLiteral(" holds no hexadecimal value."),
-                              QString::fromLatin1(kTagDetectionCaption),
-                              core::MsgIcon::Exclamation);
+        ctx().ui().messageBox(
+            QStringLiteral("The box \"%1\" holds no hexadecimal value.").arg(boxNames_[box]),
+            QString::fromLatin1(kTagDetectionCaption), core::MsgIcon::Exclamation);
         return false;
     }
     // A box the user empties while the run goes on then sends what was checked here, even

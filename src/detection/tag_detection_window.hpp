@@ -97,7 +97,8 @@ class TagDetectionWindow : public core::ToolWindow {
     core::CommandControls controls_;
     std::unique_ptr<ResultsPanel> results_;
     std::array<widgets::HexEntryBox*, BoxCount> boxes_{};
-    std::array<const char*, BoxCount> boxLabels_{};
+    // Each box's name, as a screen reader says it and a message about the box names it.
+    std::array<QString, BoxCount> boxNames_{};
     std::array<std::uint8_t, BoxCount> lastSent_{};
     widgets::HexEntryBox* txtInitIdx_ = nullptr;
     QCheckBox* chkWithReadRg_ = nullptr;

@@ -254,6 +254,7 @@ void WindowArea::stepSwitch(bool back) {
     }
     QMdiSubWindow* reached = switchOrder_[static_cast<std::size_t>(switchAt_)];
     if (!reached) return;
+    reachedMinimised_ = reached->isMinimized();
     if (!reached_) {
         reached_ = new QRubberBand(QRubberBand::Rectangle, this);
         reached_->setObjectName(QStringLiteral("windowReached"));
@@ -272,8 +273,10 @@ void WindowArea::endSwitch(bool go) {
             : nullptr;
     switchOrder_.clear();
     switchAt_ = -1;
+    // A window closed or minimised since it was reached is gone from where the user saw it.
     if (!reached || reached->isHidden() || reached == front()) return;
     const bool minimised = reached->isMinimized();
+    if (minimised && !reachedMinimised_) return;
     setActiveSubWindow(reached);
     // Back from its minimised bar in the state it had, the keys on the control that had them.
     if (!minimised || !reached) return;

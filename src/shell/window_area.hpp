@@ -23,7 +23,9 @@ namespace shell {
 //   front in its own size shows no other window's title or buttons;
 // - Ctrl+Tab goes round the windows in the order the user last worked in them, Ctrl+Shift+Tab
 //   the other way round; holding Ctrl, each Tab goes one further, and the window reached
-//   comes to the front when Ctrl is let go, back from its minimised bar if it was there.
+//   comes to the front when Ctrl is let go, back from its minimised bar if it was there;
+//   Escape, a click, or the program losing the focus ends the switch where it started, and a
+//   window reached that closes or is minimised before Ctrl is let go is not brought back.
 class WindowArea : public QMdiArea {
     Q_OBJECT
   public:
@@ -66,6 +68,9 @@ class WindowArea : public QMdiArea {
     bool switching_ = false;
     std::vector<QPointer<QMdiSubWindow>> switchOrder_;
     int switchAt_ = -1;
+    // Whether the window reached was on its minimised bar when the switch reached it: one
+    // minimised only since then was put away by the user or a run, and stays there.
+    bool reachedMinimised_ = false;
     QRubberBand* reached_ = nullptr;
 };
 

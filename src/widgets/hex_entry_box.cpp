@@ -366,6 +366,39 @@ void runLeaveRule(QWidget* box, const QFocusEvent& event, const std::function<vo
                      });
 }
 
+namespace {
+
+// Follows the box's read-only state: Qt tells a box of each change with an event of its own.
+class ReadOnlyLook : public QObject {
+  public:
+    explicit ReadOnlyLook(QLineEdit* box) : QObject(box) {
+        box->installEventFilter(this);
+        apply(box);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ReadOnlyChange) apply(static_cast<QLineEdit*>(watched));
+        return false;
+    }
+
+  private:
+    static void apply(QLineEdit* box) {
+        const QPalette style = QApplication::palette(box);
+        const QPalette::ColorRole under = box->isReadOnly() ? QPalette::Window : QPalette::Base;
+        QPalette p = box->palette();
+        // Active and inactive alike: the look holds while another window or a message box
+        // has the keys.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, QPalette::Base, style.color(group, under));
+        box->setPalette(p);
+    }
+};
+
+}  // namespace
+
+void drawReadOnlyAsSuch(QLineEdit* box) { new ReadOnlyLook(box); }
+
 HexEntryBox::HexEntryBox(core::AppContext& ctx, Kind kind, QWidget* parent)
     : QLineEdit(parent), ctx_(ctx), kind_(kind) {
     setMaxLength(defaultMaxLength(kind));
@@ -374,6 +407,7 @@ HexEntryBox::HexEntryBox(core::AppContext& ctx, Kind kind, QWidget* parent)
     if (kind != Kind::Uid) rule.pasted = [this](QChar c) { return acceptsPasted(c); };
     new WholeTextGuard(this, ctx.ui(), std::move(rule));
     normalText_ = palette().color(QPalette::Text);
+    drawReadOnlyAsSuch(this);
     // Whether the text is of the box's kind follows every change, the window's own
     // writes included; the colour of a raw frame follows the user's typing only.
     connect(this, &QLineEdit::textChanged, this, &HexEntryBox::onTextChanged);

@@ -43,6 +43,13 @@ bool isDecimalDigit(QChar c);
 // the rule from this.
 void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui, KeyFilter keys = nullptr);
 
+// Draws `box` as a box that takes no typing while it is read-only, from now on and at every
+// change: on the window's colour, as the desktop draws such a box, where a box the user types
+// into is on the input colour. A result box then does not invite typing that it would drop.
+// Its text keeps its colour, and a box that is off draws as the style draws every box that is
+// off.
+void drawReadOnlyAsSuch(QLineEdit* box);
+
 // Gives `box` the keyboard focus with its caret before its first character and nothing
 // selected. A box the program focuses is where the user types next: Qt leaves the caret
 // after the text the box was last given, where a masked box, which types over its places

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "widgets/hex_entry_box.hpp"
+
 namespace widgets {
 
 inline constexpr int kTwipsPerInch = 1440;
@@ -56,6 +58,7 @@ class WindowBuilder {
                        int height = 300) const {
         auto* e = new QLineEdit(parent);
         e->setReadOnly(true);
+        drawReadOnlyAsSuch(e);
         QObject::connect(e, &QLineEdit::textChanged, e, [e] { e->setCursorPosition(0); });
         // The same text given again changes nothing but the cursor.
         QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [e] {

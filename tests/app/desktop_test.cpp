@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "core/reading_order.hpp"
+#include "core/run_guard.hpp"
 #include "every_view.hpp"
 #include "keyboard.hpp"
 #include "screen_unpainted.hpp"
@@ -156,16 +158,18 @@ constexpr std::pair<K, const char*> kMenuEntries[] = {
     {K::ScriptHelp, "mnuScriptHelp"},
 };
 
+// A key event where the window system sends it: to the control with the keys.
+void send(QEvent::Type type, int key, Qt::KeyboardModifiers mods) {
+    QWidget* t = QApplication::focusWidget();
+    if (!t) t = QApplication::activeWindow();
+    if (!t) return;
+    QKeyEvent event(type, key, mods);
+    QApplication::sendEvent(t, &event);
+}
+
 // A Ctrl+Tab as the user presses it, Tab `times` over with Ctrl held: the area switches when
 // Ctrl is let go.
 void ctrlTab(bool back, int times = 1) {
-    const auto send = [](QEvent::Type type, int key, Qt::KeyboardModifiers mods) {
-        QWidget* t = QApplication::focusWidget();
-        if (!t) t = QApplication::activeWindow();
-        if (!t) return;
-        QKeyEvent event(type, key, mods);
-        QApplication::sendEvent(t, &event);
-    };
     const Qt::KeyboardModifiers held =
         back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
     if (back) send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
@@ -797,6 +801,101 @@ TEST_F(DesktopSwitch, GoingToAnotherWindowLeavesEveryKindOfBoxAsTyped) {
                 EXPECT_EQ(leaveWithTab(b), left) << "Tab did not run the rule as before";
             }
     }
+    reset();
+}
+
+// Every way a held Ctrl+Tab ends, the window reached shown or on its minimised bar: Ctrl let
+// go brings it to the front (back from its bar); Escape, a click, or the program losing the
+// focus leaves the window in front as it was, with its keys; a window reached that closes or
+// is minimised while Ctrl is held is not brought back.
+enum class Ending { CtrlLetGo, Escape, Click, ProgramLosesFocus, ReachedCloses, ReachedMinimised };
+constexpr std::pair<Ending, const char*> kEndings[] = {
+    {Ending::CtrlLetGo, "Ctrl let go"},
+    {Ending::Escape, "Escape"},
+    {Ending::Click, "a click on the status bar"},
+    {Ending::ProgramLosesFocus, "the program losing the focus"},
+    {Ending::ReachedCloses, "the window reached closed"},
+    {Ending::ReachedMinimised, "the window reached minimised"},
+};
+
+TEST_F(DesktopSwitch, EveryWayAHeldSwitchEnds) {
+    const WindowCase console{K::Console, {}}, help{K::ScriptHelp, {}}, tools{K::BoardTools, {}};
+    for (const auto& [ending, name] : kEndings)
+        for (const bool reachedMinimised : {false, true}) {
+            if (reachedMinimised && ending == Ending::ReachedMinimised) continue;
+            SCOPED_TRACE(std::string(name) +
+                         (reachedMinimised ? ", the window reached on its minimised bar" : ""));
+            reset();
+            for (const WindowCase& c : {help, console, tools}) {
+                openAndWorkIn(c);
+                if (HasFatalFailure()) return;
+            }
+            // The console is the window worked in before the one in front: Ctrl+Tab reaches it.
+            if (reachedMinimised) setState(console, State::Minimised);
+            if (HasFatalFailure()) return;
+            expectShown("before");
+            send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+            send(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+            send(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(main.area()->activeSubWindow(), frameOf(K::BoardTools))
+                << "the switch went before Ctrl was let go";
+            switch (ending) {
+                case Ending::CtrlLetGo:
+                    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                    shown(K::Console)->minimised = false;
+                    toFront(K::Console);
+                    break;
+                case Ending::Escape:
+                    send(QEvent::KeyPress, Qt::Key_Escape, Qt::ControlModifier);
+                    send(QEvent::KeyRelease, Qt::Key_Escape, Qt::ControlModifier);
+                    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                    break;
+                case Ending::Click:
+                    QTest::mouseClick(main.statusBar(), Qt::LeftButton, Qt::ControlModifier);
+                    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                    break;
+                case Ending::ProgramLosesFocus: {
+                    // Another program takes the keys, and the application is told it lost
+                    // them; Ctrl is let go there, and the user then comes back.
+                    QWidget other;
+                    ASSERT_TRUE(apptest::showActive(other, QSize(200, 100)));
+                    QEvent away(QEvent::ApplicationDeactivate);
+                    QCoreApplication::sendEvent(QCoreApplication::instance(), &away);
+                    QCoreApplication::processEvents();
+                    other.hide();
+                    ASSERT_TRUE(apptest::showActive(main, main.size()));
+                    break;
+                }
+                case Ending::ReachedCloses: {
+                    // Closed during a run of its own that lets events run: the window hides,
+                    // and goes only once the run is over.
+                    const core::RunScope run(*windowOf(K::Console));
+                    const QPointer<QMdiSubWindow> closed = frameOf(K::Console);
+                    closed->close();
+                    QCoreApplication::processEvents();
+                    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                    QCoreApplication::processEvents();
+                    forget(K::Console);
+                    EXPECT_TRUE(closed && closed->isHidden()) << "the window closed came back";
+                    expectShown("while the run that closed it goes on");
+                    break;
+                }
+                case Ending::ReachedMinimised:
+                    frameOf(K::Console)->showMinimized();
+                    QCoreApplication::processEvents();
+                    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                    shown(K::Console)->minimised = true;
+                    break;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            expectShown("after");
+            // The switch is over: the next Ctrl+Tab starts from the window in front.
+            ctrlTab(false);
+            toFront(worked[1].c.kind);
+            worked.front().minimised = false;
+            expectShown("after the next Ctrl+Tab");
+        }
     reset();
 }
 

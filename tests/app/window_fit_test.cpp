@@ -5,18 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "every_view.hpp"
@@ -26,6 +35,7 @@
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "shell/program_icon.hpp"
+#include "widgets/log_view.hpp"
 #include "widgets/memory_view.hpp"
 #include "widgets/page_write_panel.hpp"
 
@@ -287,6 +297,168 @@ TEST(WindowFit, EveryLineAListViewShowsFitsOrCanBeScrolledTo) {
     EXPECT_GE(checked[QStringLiteral("lstReadView")], 12);
     EXPECT_GE(checked[QStringLiteral("lstTransponderUID")], 8);
     EXPECT_GE(checked[QStringLiteral("lstSystemInfo")], 8);
+}
+
+// A text far longer than any box or log of the program shows at once, down and across: 300
+// lines, the last of them 400 characters wide (a log measures the lines it has shown, and
+// shows its last).
+const QString& overflowingText() {
+    static const QString text = [] {
+        QString t;
+        for (int i = 1; i < 300; ++i) t += QStringLiteral("line %1\r\n").arg(i);
+        return t + QString(400, QLatin1Char('W'));
+    }();
+    return text;
+}
+
+// The room the lines of `text` take in `area`'s font, unwrapped.
+QSize linesSize(const QAbstractScrollArea* area, const QString& text) {
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, area->fontMetrics().horizontalAdvance(line));
+    return {widest, static_cast<int>(lines.size()) * area->fontMetrics().lineSpacing()};
+}
+
+// The room the rows of a list take, from its top left corner.
+QSize rowsSize(QListWidget* view) {
+    view->horizontalScrollBar()->setValue(0);
+    view->verticalScrollBar()->setValue(0);
+    QSize need;
+    for (int row = 0; row < view->count(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        const QRect at = view->visualRect(index);
+        need = need.expandedTo(
+            QSize(at.left() + view->sizeHintForIndex(index).width(), at.bottom() + 1));
+    }
+    return need;
+}
+
+// What the scroll bars of the program are held to, by the kind of scroll area.
+enum class Filled { Log, TextBox, List, ReadView, Grid, Frame };
+const char* nameOf(Filled f) {
+    switch (f) {
+        case Filled::Log:
+            return "log";
+        case Filled::TextBox:
+            return "text box";
+        case Filled::List:
+            return "list";
+        case Filled::ReadView:
+            return "read view";
+        case Filled::Grid:
+            return "grid";
+        case Filled::Frame:
+            return "frame";
+    }
+    return "";
+}
+
+// Gives `area` what the program may give it past its size, where the program grows it: a log
+// or a text box a long text, a list many lines and a wide one, a read view its widest lines.
+// A grid holds what its window lays out in it, and a frame its window. The room its content
+// then takes, measured without its scroll bars, and its kind; nothing for an area the test
+// does not know.
+std::optional<std::pair<Filled, QSize>> fillPastItsSize(QAbstractScrollArea* area,
+                                                        core::ProgramValues& values) {
+    if (auto* log = qobject_cast<widgets::LogView*>(area)) {
+        log->setSource(&overflowingText());
+        // A log measures its lines as it draws them, once its window draws again after a run.
+        EXPECT_TRUE(QTest::qWaitFor([log] { return log->updatesEnabled(); }));
+        (void)log->grab();
+        return std::pair{Filled::Log, linesSize(log, overflowingText())};
+    }
+    if (auto* box = qobject_cast<QTextEdit*>(area)) {
+        box->setPlainText(overflowingText());
+        QSize need = linesSize(box, overflowingText());
+        if (box->lineWrapMode() != QTextEdit::NoWrap) need.setWidth(0);
+        return std::pair{Filled::TextBox, need};
+    }
+    if (auto* box = qobject_cast<QPlainTextEdit*>(area)) {
+        box->setPlainText(overflowingText());
+        QSize need = linesSize(box, overflowingText());
+        if (box->lineWrapMode() != QPlainTextEdit::NoWrap) need.setWidth(0);
+        return std::pair{Filled::TextBox, need};
+    }
+    if (auto* read = qobject_cast<widgets::MemoryView*>(area)) {
+        showLines(read, widestLines().at(QStringLiteral("lstReadView")), values);
+        return std::pair{Filled::ReadView, rowsSize(read)};
+    }
+    if (auto* list = qobject_cast<QListWidget*>(area)) {
+        std::vector<QString> lines = {QString(400, QLatin1Char('W'))};
+        for (int i = 1; i < 300; ++i) lines.push_back(QStringLiteral("line %1").arg(i));
+        showLines(list, lines, values);
+        return std::pair{Filled::List, rowsSize(list)};
+    }
+    if (auto* grid = qobject_cast<QTableWidget*>(area)) {
+        return std::pair{Filled::Grid, QSize(grid->horizontalHeader()->length(),
+                                             grid->verticalHeader()->length())};
+    }
+    if (auto* frame = qobject_cast<QScrollArea*>(area)) {
+        return std::pair{Filled::Frame, frame->widget() ? frame->widget()->size() : QSize()};
+    }
+    return std::nullopt;
+}
+
+// The scroll-fit property for every scroll area of the program: its bars show whenever what
+// it holds does not fit in it, across or down. A log without its bar can still be wheeled
+// through, but nothing tells the user there is more, and there is no bar to drag. Every
+// scroll area of every view of every window, in a main window of the smallest screen, where
+// the larger windows scroll in their frames; logs, text boxes and lists filled past their
+// size first.
+TEST(WindowFit, EveryScrollAreaShowsItsBarsWhenItsContentDoesNotFit) {
+    apptest::Program program;
+    shell::MainWindow main(*program.tc.ctx);
+    main.resize(1024, 768);
+    main.show();
+    QCoreApplication::processEvents();
+    std::map<Filled, int> overflowing;
+    program.forEveryWindow([&](core::ToolWindow* w) {
+        std::set<QAbstractScrollArea*> done;
+        QWidget* frame = w->outerFrame();
+        for (const apptest::View& v : apptest::viewsOf(w)) {
+            v.show(w);
+            QCoreApplication::processEvents();
+            // A read view shows from the first read on.
+            for (auto* read : w->findChildren<widgets::MemoryView*>()) {
+                if (read->parentWidget()->isVisible()) read->show();
+            }
+            for (QAbstractScrollArea* area : frame->findChildren<QAbstractScrollArea*>()) {
+                if (!area->isVisible() || done.count(area)) continue;
+                done.insert(area);
+                const std::string what = v.name.toStdString() + ", " + apptest::describe(area);
+                const auto filled = fillPastItsSize(area, program.tc.values());
+                if (!filled) {
+                    ADD_FAILURE() << what << ": a scroll area of a kind the test does not fill";
+                    continue;
+                }
+                // The range follows the content, and the bars the range, each once events run.
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                const auto [kind, need] = *filled;
+                const QSize room = area->viewport()->size();
+                bool over = false;
+                for (const auto& [bar, beyond, across] :
+                     {std::tuple{area->horizontalScrollBar(), need.width() - room.width(), true},
+                      std::tuple{area->verticalScrollBar(), need.height() - room.height(),
+                                 false}}) {
+                    if (beyond <= 0) continue;
+                    over = true;
+                    EXPECT_TRUE(bar->isVisibleTo(area) && bar->maximum() > bar->minimum())
+                        << what << " (" << nameOf(kind) << ") holds " << beyond << " px more "
+                        << (across ? "across" : "down") << " than it shows, and no bar";
+                }
+                if (over) ++overflowing[kind];
+            }
+        }
+    });
+    // Every log, text box and list filled past its size; a read view of each memory product
+    // of the three tag windows; the frames of the windows larger than the area.
+    EXPECT_GE(overflowing[Filled::Log], 9);
+    EXPECT_GE(overflowing[Filled::TextBox], 2);
+    EXPECT_GE(overflowing[Filled::List], 8);
+    EXPECT_GE(overflowing[Filled::ReadView], 12);
+    EXPECT_GE(overflowing[Filled::Frame], 1);
 }
 
 }  // namespace

@@ -308,12 +308,20 @@ TEST_F(TagDetectionScripted, ABoxWithoutValueStopsTheStartWithAMessage) {
         bool calibration;
         const char* message;
     } cases[] = {
-        {"txtSwingsCnt", QString(), true, "The box Swings Cnt holds no hexadecimal value."},
-        {"txtTimeOut", QStringLiteral("x1"), true, "The box Max Sleep holds no hexadecimal value."},
-        {"txt_TagDetection_DacDataH_value", QString(), false,
-         "The box DacDataH holds no hexadecimal value."},
+        // Every box a message can name, named as the Tab order names it (the calibration
+        // results beside have the DAC boxes' captions).
         {"txtWUPeriod", QStringLiteral("g"), false,
-         "The box WU Period holds no hexadecimal value."},
+         "The box \"WU Period\" holds no hexadecimal value."},
+        {"txtOscStart", QString(), true, "The box \"Osc Start\" holds no hexadecimal value."},
+        {"txtDacStart", QStringLiteral("x"), false,
+         "The box \"Dac Start\" holds no hexadecimal value."},
+        {"txtSwingsCnt", QString(), true, "The box \"Swings Cnt\" holds no hexadecimal value."},
+        {"txtTimeOut", QStringLiteral("x1"), true,
+         "The box \"Max Sleep\" holds no hexadecimal value."},
+        {"txt_TagDetection_DacDataL_value", QStringLiteral("z"), false,
+         "The box \"DacDataL value\" holds no hexadecimal value."},
+        {"txt_TagDetection_DacDataH_value", QString(), false,
+         "The box \"DacDataH value\" holds no hexadecimal value."},
     };
     for (const auto& c : cases) {
         open();
