@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -48,6 +49,30 @@ enum class ExtraPass { UnlessDone, UnlessStatusOk, Never };
 
 using transceiver::fromLatin1;
 using widgets::showCallAnswer;
+
+// An option that shows which bus the board reported: the board's answer marks it, the
+// user does not. A click, an arrow or Space moves the keys over the options as over any
+// (a screen reader reads each, marked or not) but leaves the mark where the answer put
+// it: nothing is sent for a choice, so a mark the user set would show a bus the board
+// never reported.
+class AnswerOption : public QRadioButton {
+  public:
+    AnswerOption(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+        // Its circle in the window's colour, not in an input's, in every state it is drawn
+        // in: it shows an answer, as a read-only box does.
+        QPalette look = palette();
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
+        }
+        setPalette(look);
+    }
+
+  protected:
+    // Every click, by the mouse or a key, and every arrow's move asks this for the option's
+    // next state.
+    void nextCheckState() override {}
+};
 
 }  // namespace
 
@@ -236,7 +261,7 @@ void BoardToolsWindow::build() {
     pinGroup_ = new QButtonGroup(this);
     static const char* const kPinCaptions[] = {"UART bus", "SPI bus", "TWI"};
     for (int i = 0; i < 3; ++i) {
-        auto* o = new QRadioButton(QString::fromLatin1(kPinCaptions[i]), fraPinState_);
+        auto* o = new AnswerOption(QString::fromLatin1(kPinCaptions[i]), fraPinState_);
         o->setObjectName(QStringLiteral("OptPinState_%1").arg(i));
         o->setGeometry(px(4400), px(60 + 250 * i), px(2000), px(240));
         pinGroup_->addButton(o, i);

@@ -7,21 +7,30 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/tool_window.hpp"
+
 namespace core {
 
 namespace {
 
-// Watches the frame itself: a key reaches it only when the control with the focus has
-// ignored it, so a control that answers Escape on its own (an open list) keeps it.
+// Watches the frame itself and the window that holds it: a key reaches either only when
+// the control with the focus has ignored it, so a control that answers Escape on its own
+// (an open list) keeps it. The window is watched too because the user may have gone on
+// working beside the frame (the log, a box that stays on while a panel is open).
 class EscapeButton : public QObject {
   public:
     EscapeButton(QWidget* frame, QAbstractButton* button) : QObject(frame), button_(button) {
         frame->installEventFilter(this);
+        if (QWidget* window = ToolWindow::of(frame); window && window != frame) {
+            window_ = window;
+            window->installEventFilter(this);
+        }
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+        if ((watched != parent() && watched != window_) || event->type() != QEvent::KeyPress)
+            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->matches(QKeySequence::Cancel)) return false;
         if (!button_ || !button_->isVisible() || !button_->isEnabled()) return false;
@@ -34,6 +43,7 @@ class EscapeButton : public QObject {
 
   private:
     QPointer<QAbstractButton> button_;
+    QPointer<QWidget> window_;
 };
 
 }  // namespace

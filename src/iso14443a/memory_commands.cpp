@@ -162,6 +162,11 @@ int Iso14443aWindow::TopazReadBytes(core::RunScope& run, std::uint8_t from, int 
 // ---- Page writes ----------------------------------------------------------------------
 
 void Iso14443aWindow::writeSetupClicked(PageWrite write) {
+    // A run, though nothing is sent: the focus the set-up gives up as the controls go off
+    // waits for them to come on again, and is not settled on the next stop while the
+    // message of a refused address is up.
+    core::RunScope run(*this);
+    if (!run.started()) return;
     const WriteSetup s = setupOf(write);
     memory_->pageSizeBox()->setText(QString::fromLatin1(s.byteCount));
     memory_->commitAddresses();

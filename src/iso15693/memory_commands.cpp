@@ -368,6 +368,9 @@ void Iso15693Window::cmdStopCommand_Click() { controls_.stopClicked(user_->cmdSt
 
 void Iso15693Window::setUpPageWrite(std::int16_t mode, const QString& writeCaption, int layoutBytes,
                                     bool checkAddresses, bool hideView, const QString& rowsHold) {
+    // The focus the set-up gives up waits for the controls to come on again.
+    core::RunScope run(*this);
+    if (!run.started()) return;
     commitFocusedBox();
     EnableCommandControls(false);
     if (checkAddresses) {

@@ -5,7 +5,8 @@
 // for a Protocol Select protocol, the frame that the next Send sends).
 //
 // Every option of every view of every window is tried with the mouse: each option button
-// and check box, each line of a list, and the labels that choose on a click.
+// and check box, each line of a list, and the labels that choose on a click. An option
+// that shows an answer of the board is chosen by the answer alone: a click leaves it.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,10 @@ constexpr const char* kListFillers[] = {"cmdInventory"};
 
 // The labels that choose on a click: the ISO15693 "Tag :" takes the UID typed beside it.
 constexpr const char* kChoosingLabels[] = {"lblChoosenTag"};
+
+// The options that show an answer of the board (the board tools' interface pins): a click
+// leaves them as the answer set them.
+constexpr const char kAnswerOptions[] = "OptPinState_";
 
 // The protocol code that the Protocol Select frame carries for each protocol option, in
 // the options' order.
@@ -92,7 +97,11 @@ std::vector<Option> optionsOf(apptest::Program& p, core::ToolWindow* w) {
         const QPoint at = buttonSpot(b);
         const std::string name = b->objectName().toStdString();
         std::function<void()> chosen;
-        if (qobject_cast<QRadioButton*>(b)) {
+        if (name.rfind(kAnswerOptions, 0) == 0) {
+            chosen = [b, name, was = b->isChecked()] {
+                EXPECT_EQ(b->isChecked(), was) << name << " shows an answer, yet a click moved it";
+            };
+        } else if (qobject_cast<QRadioButton*>(b)) {
             chosen = [b, w, name] {
                 EXPECT_TRUE(b->isChecked()) << name << " not chosen";
                 const std::size_t at = name.rfind('_');

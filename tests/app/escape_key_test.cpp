@@ -1,7 +1,8 @@
 // Escape closes what only shows and cancels what is being set up: the About box as its OK
 // does, every write set-up's page-write panel as its Cancel does. Each is closed twice from
 // the same start, once by a click on its button and once by Escape pressed where the
-// window system sends it, wherever in it the keys stand: both must leave the program the
+// window system sends it, wherever in its window the keys stand (in the panel, or on a
+// control beside it that stays on while it is open): both must leave the program the
 // same, the keys on the same control.
 
 #include <gtest/gtest.h>
@@ -38,13 +39,19 @@ struct Outcome {
 };
 
 // A frame that a button closes without acting: how it is brought up (its frame, shown),
-// the button's name and the controls the keys may stand on in it when Escape is pressed.
+// the button's name and the controls the keys may stand on when Escape is pressed, found
+// afresh in the frame each time it is up.
 struct Closable {
     std::string name;
     std::function<QWidget*()> bringUp;
     const char* button;
-    std::vector<const char*> starts;
+    std::function<std::vector<QWidget*>(QWidget* frame)> starts;
 };
+
+// Every control of the frame's window the keys may stand on: shown, on and reached by Tab.
+std::vector<QWidget*> everyInputOfItsWindow(QWidget* frame) {
+    return apptest::inputsOf(core::ToolWindow::of(frame));
+}
 
 class EscapeKey : public ::testing::Test {
   protected:
@@ -66,34 +73,36 @@ class EscapeKey : public ::testing::Test {
         return o;
     }
 
-    // Closed from `start` by `close`, with the frame brought up afresh.
-    Outcome closedFrom(const Closable& c, const char* start,
+    // Closed from the `start`th start by `close`, with the frame brought up afresh.
+    Outcome closedFrom(const Closable& c, std::size_t start,
                        const std::function<void(QAbstractButton*)>& close) {
         QPointer<QWidget> frame = c.bringUp();
         if (!frame || !frame->isVisible()) {
             ADD_FAILURE() << c.name << " did not come up";
             return {};
         }
-        auto* at = frame->findChild<QWidget*>(QLatin1String(start));
+        const std::vector<QWidget*> starts = c.starts(frame);
         auto* button = frame->findChild<QAbstractButton*>(QLatin1String(c.button));
-        if (!at || !button) {
-            ADD_FAILURE() << c.name << " has no " << start << " or " << c.button;
+        if (start >= starts.size() || !button) {
+            ADD_FAILURE() << c.name << " has no start " << start << " or no " << c.button;
             return {};
         }
+        QWidget* at = starts[start];
         at->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(QApplication::focusWidget(), at) << c.name << ": " << start << " took no focus";
+        EXPECT_EQ(QApplication::focusWidget(), at)
+            << c.name << ": " << describe(at) << " took no focus";
         close(button);
         return outcome(frame);
     }
 
     // Escape from each start does what a click on the button does; the number of starts.
     int expectEscapeAsTheButton(const Closable& c) {
-        int checked = 0;
-        for (const char* start : c.starts) {
-            SCOPED_TRACE(c.name + ", from " + start);
-            QPointer<QWidget> frame = c.bringUp();
-            auto* at = frame ? frame->findChild<QWidget*>(QLatin1String(start)) : nullptr;
-            if (!at || !at->isVisible() || !at->isEnabled()) continue;
+        std::vector<std::string> names;
+        if (QWidget* frame = c.bringUp()) {
+            for (QWidget* start : c.starts(frame)) names.push_back(describe(start));
+        }
+        for (std::size_t start = 0; start < names.size(); ++start) {
+            SCOPED_TRACE(c.name + ", from " + names[start]);
             const Outcome clicked = closedFrom(c, start, [](QAbstractButton* button) {
                 QTest::mouseClick(button, Qt::LeftButton);
             });
@@ -103,9 +112,8 @@ class EscapeKey : public ::testing::Test {
             EXPECT_FALSE(escaped.shown) << "Escape left it shown";
             EXPECT_EQ(escaped.focus, clicked.focus);
             EXPECT_TRUE(escaped == clicked) << "Escape and " << c.button << " left it apart";
-            ++checked;
         }
-        return checked;
+        return static_cast<int>(names.size());
     }
 
     apptest::Program p;
@@ -119,7 +127,11 @@ TEST_F(EscapeKey, ClosesTheAboutBoxAsItsOk) {
                              return p.open({core::WindowKind::About, {}});
                          },
                          "cmdOK",
-                         {"cmdOK", "cmdSysInfo"}};
+                         [](QWidget* frame) {
+                             return std::vector<QWidget*>{
+                                 frame->findChild<QWidget*>(QStringLiteral("cmdOK")),
+                                 frame->findChild<QWidget*>(QStringLiteral("cmdSysInfo"))};
+                         }};
     EXPECT_EQ(expectEscapeAsTheButton(about), 2);
 }
 
@@ -136,15 +148,14 @@ TEST_F(EscapeKey, CancelsEveryPageWritePanelAsItsCancel) {
                     setUp->click();
                     return panel;
                 },
-                "cmdCancelWriteTest",
-                {"PWData_0", "PWData_1", "mskFillPage", "cmdWriteUser"}};
+                "cmdCancelWriteTest", everyInputOfItsWindow};
             starts += expectEscapeAsTheButton(c);
             if (panel->isVisible()) panel->cancelButton()->click();
         });
     });
     EXPECT_EQ(setUps, apptest::kWriteSetUps);
-    // The first row and the fill box at least of every panel.
-    EXPECT_GE(starts, 2 * apptest::kWriteSetUps);
+    // The first row, the fill box and Cancel of every panel, and the log beside it.
+    EXPECT_GE(starts, 4 * apptest::kWriteSetUps);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // it moves the keys to, whether an option of the group was chosen before or not: a group
 // with nothing chosen yet (the console's protocols under Protocol Select) is no exception
 // where the keys move on and nothing is chosen. Tab then leaves the group and Shift+Tab
-// comes back to the option the arrow chose.
+// comes back to the option the arrow chose. The options that show an answer of the board
+// (the board tools' interface pins) take no choice: an arrow moves the keys over them and
+// leaves the mark as it was, and Shift+Tab comes back to their group.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,16 @@ void chooseNothing(QRadioButton* option) {
         b->setChecked(false);
         b->setAutoExclusive(true);
     }
+}
+
+// The options that only show what the board answered, by the start of their names.
+const char* const kAnswerOptions[] = {"OptPinState_"};
+
+bool showsAnAnswer(const QWidget* option) {
+    for (const char* name : kAnswerOptions) {
+        if (option->objectName().startsWith(QLatin1String(name))) return true;
+    }
+    return false;
 }
 
 class OptionArrows : public ::testing::TestWithParam<WindowCase> {
@@ -100,14 +112,25 @@ TEST_P(OptionArrows, AnArrowChoosesTheOptionItMovesToChosenBeforeOrNot) {
                         << "an arrow took the keys out of the group of " << describe(stop);
                     ++moves;
                     if (!was) ++movesFromNothingChosen;
-                    EXPECT_TRUE(to->isChecked())
-                        << "an arrow moved from " << describe(stop) << (was ? "" : ", none chosen")
-                        << ", to " << describe(to) << " without choosing it";
+                    if (showsAnAnswer(to)) {
+                        EXPECT_EQ(apptest::chosenOption(stop), was)
+                            << "an arrow moved the mark of an answer to " << describe(to);
+                    } else {
+                        EXPECT_TRUE(to->isChecked()) << "an arrow moved from " << describe(stop)
+                                                     << (was ? "" : ", none chosen") << ", to "
+                                                     << describe(to) << " without choosing it";
+                    }
                     pressKey(Qt::Key_Tab);
                     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-                    EXPECT_EQ(QApplication::focusWidget(), to)
-                        << "Shift+Tab came back to " << describe(QApplication::focusWidget())
-                        << ", not to " << describe(to) << " the arrow moved to";
+                    // An answer's group is one stop wherever the arrows left the keys in it.
+                    QWidget* back = QApplication::focusWidget();
+                    if (showsAnAnswer(to)) {
+                        EXPECT_EQ(back ? apptest::optionGroup(back) : nullptr, group)
+                            << "Shift+Tab came back to " << describe(back) << ", not to the group";
+                    } else {
+                        EXPECT_EQ(back, to) << "Shift+Tab came back to " << describe(back)
+                                            << ", not to " << describe(to) << " the arrow moved to";
+                    }
                     // The group as the view had it, for the next key and the next views.
                     if (!was) {
                         chooseNothing(stop);

@@ -10,7 +10,7 @@
 // that is not of their kind, all of them at once, then, for a click so refused, each box
 // alone (the second check of a command, past a first that passes). A click that shows a
 // message or beeps was refused; the window must then be as the user had it before the
-// click.
+// click, the keys back on the control pressed.
 
 #include <gtest/gtest.h>
 
@@ -82,11 +82,41 @@ std::vector<QLineEdit*> typingBoxes(core::ToolWindow* w) {
     return boxes;
 }
 
+// Where the keys go after a refusal, by what the refusal says: a judgement, one row for
+// each kind of refusal the walk meets, so that a new kind fails the test until someone
+// decides. Every kind met sends them back to the control pressed (the one with the keys at
+// the click): the user stays where he acted, as if the click had not happened, and
+// corrects the box the message names from there; the boxes stand next to their command,
+// and a message that names no box (the address, the data, a file) leaves no better place.
+struct KeysAfterRefusal {
+    const char* says;  // the start of the message, or "(a beep)"
+    const char* why;
+};
+const KeysAfterRefusal kKeysAfterRefusal[] = {
+    {"Invalid Address: ", "the address row stands beside the command"},
+    {"Invalid Data: ", "the data stand in the panel or row of the command"},
+    {"Not sent: the box ", "the box named stands in the command's own row"},
+    {"The box ", "the parameter boxes of the command's frame"},
+    {"The script ", "a file, no box of the window"},
+    {"(a beep)", "the frame bytes of the command shown"},
+};
+
+const KeysAfterRefusal* ruleFor(const QString& says) {
+    for (const KeysAfterRefusal& rule : kKeysAfterRefusal) {
+        if (says.startsWith(QLatin1String(rule.says))) return &rule;
+    }
+    return nullptr;
+}
+
 class RefusedStart : public ::testing::TestWithParam<WindowCase> {
   protected:
     // Looks at the controls and the focus, not at the screen.
     testsupport::ScreenUnpainted unpainted;
-    void SetUp() override { ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768))); }
+    void SetUp() override {
+        ASSERT_TRUE(apptest::showActive(main, QSize(1024, 768)));
+        // A message box's own loop runs what the refused command left queued.
+        p.tc.ui.pumpAtMessages();
+    }
 
     // Every button the walk clicks: the sending buttons in their views, and each write
     // set-up in the first view that shows it.
@@ -175,23 +205,40 @@ class RefusedStart : public ::testing::TestWithParam<WindowCase> {
             if (bad.all || path == bad.only) box->setText(kNotOfAnyKind);
         }
         if (t.setUp) t.setUp(p, w);
-        // Pressed as a user presses it, which gives it the keys.
+        // Pressed as a user presses it, where he sees it, which gives it the keys.
         if (b->focusPolicy() & Qt::ClickFocus) b->setFocus(Qt::MouseFocusReason);
+        w->showInFrame(b);
+        QPointer<QWidget> hadKeys = QApplication::focusWidget();
+        const QPoint scrolled = w->frameScroll();
         const std::vector<Usable> before = usableControls(w);
         const std::size_t messages = p.tc.ui.messages().size();
         const int beeps = p.tc.ui.beeps();
         apptest::clickWatched(p, w, b);
         QCoreApplication::processEvents();
         clicked.refused = p.tc.ui.messages().size() > messages || p.tc.ui.beeps() > beeps;
-        if (clicked.refused && !w->isClosing()) expectAsBefore(w, before);
+        if (clicked.refused && !w->isClosing()) {
+            const QString says = p.tc.ui.messages().size() > messages
+                                     ? p.tc.ui.messages().back().text
+                                     : QStringLiteral("(a beep)");
+            expectAsBefore(w, before, {hadKeys, scrolled, says});
+        }
         apptest::closeEveryWindow(p);
         return clicked;
     }
 
+    // Where the user stood at the click: the control with the keys (the one he pressed),
+    // how far the window was scrolled in its frame, and what the refusal said.
+    struct AtTheClick {
+        QPointer<QWidget> keys;
+        QPoint scrolled;
+        QString says;
+    };
+
     // The rule: every control that was shown and on is so again, every box that took
-    // typing takes it again, the keys are on a shown control that is on, and the pointer
-    // is the normal one.
-    void expectAsBefore(core::ToolWindow* w, const std::vector<Usable>& before) {
+    // typing takes it again, the pointer is the normal one, the frame has not moved, and
+    // the keys are where the table says for what the refusal said.
+    void expectAsBefore(core::ToolWindow* w, const std::vector<Usable>& before,
+                        const AtTheClick& at) {
         ++judged;
         for (const Usable& u : before) {
             if (!u.control) continue;
@@ -203,13 +250,17 @@ class RefusedStart : public ::testing::TestWithParam<WindowCase> {
             }
         }
         EXPECT_FALSE(p.tc.ui.isBusy()) << "the hourglass stays after the refusal";
-        QWidget* f = QApplication::focusWidget();
-        if (f == w) {
-            EXPECT_TRUE(apptest::inputsOf(w).empty()) << "the keys are left on the window";
-        } else {
-            EXPECT_TRUE(f && core::ToolWindow::of(f) == w && f->isVisible() && f->isEnabled())
-                << "the keys are on " << describe(f);
+        EXPECT_EQ(w->frameScroll(), at.scrolled) << "the frame moved at the refusal";
+        const KeysAfterRefusal* rule = ruleFor(at.says);
+        if (!rule) {
+            ADD_FAILURE() << "no row says where the keys go after \"" << at.says.toStdString()
+                          << "\"";
+            return;
         }
+        QWidget* f = QApplication::focusWidget();
+        EXPECT_EQ(f, at.keys.data())
+            << "after \"" << at.says.toStdString() << "\" the keys are on " << describe(f)
+            << ", not on " << describe(at.keys) << ", the control pressed (" << rule->why << ")";
     }
 
     apptest::Program p;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -333,18 +335,49 @@ TEST_F(BoardToolsTest, FirmwareRevisionShowsOnlyTheBytesTheAnswerHolds) {
     EXPECT_EQ(text(QStringLiteral("txtMCUrevision")), QString());
 }
 
-TEST_F(BoardToolsTest, PinStateChoosesOneOptionAndClearsTheOthers) {
+TEST_F(BoardToolsTest, PinStateOptionsShowTheAnswerAndTakeNoChoice) {
     open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // What a screen reader reads of each option: marked or not, and that the keys reach it.
+    const auto heard = [this] {
+        std::vector<bool> marked;
+        for (int i = 0; i < 3; ++i) {
+            auto* option = get<QRadioButton>(QStringLiteral("OptPinState_%1").arg(i));
+            const QAccessible::State state = QAccessible::queryAccessibleInterface(option)->state();
+            EXPECT_TRUE(state.focusable && !state.disabled) << i << " cannot be reached";
+            marked.push_back(state.checked);
+        }
+        return marked;
+    };
     const std::pair<const char*, std::vector<bool>> cases[] = {
         {"000100", {true, false, false}},
         {"000102", {false, false, true}},
         {"000101", {false, true, false}},
         {"000103", {false, false, false}},
     };
+    const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left};
     for (const auto& [answer, options] : cases) {
+        SCOPED_TRACE(answer);
         tc.scripted.queue(ReaderFunction::GetInterfacePinState, 0, answer);
         click(QStringLiteral("cmdGetInterfacePinState"));
-        EXPECT_EQ(pinOptions(), options) << answer;
+        EXPECT_EQ(pinOptions(), options);
+        EXPECT_EQ(heard(), options);
+        int moved = 0;
+        for (int i = 0; i < 3; ++i) {
+            auto* option = get<QRadioButton>(QStringLiteral("OptPinState_%1").arg(i));
+            QTest::mouseClick(option, Qt::LeftButton);
+            EXPECT_EQ(pinOptions(), options) << "a click on option " << i;
+            for (const Qt::Key key : keys) {
+                option->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(QApplication::focusWidget(), key);
+                EXPECT_EQ(pinOptions(), options) << "key " << key << " on option " << i;
+                if (QApplication::focusWidget() != option) ++moved;
+            }
+        }
+        EXPECT_EQ(heard(), options);
+        // The arrows move over the options, for a screen reader to read each.
+        EXPECT_GT(moved, 0);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 namespace testsupport {
 
 using namespace core;
@@ -26,6 +28,7 @@ bool ScriptedUi::allRepliesUsed() const {
 core::MsgResult ScriptedUi::messageBox(const QString& text, const QString& title,
                                        core::MsgIcon icon, core::MsgButtons buttons) {
     messages_.push_back({text, title, icon, buttons});
+    if (pumpAtMessages_) QCoreApplication::processEvents();
     if (!messageReplies_.empty()) {
         const core::MsgResult r = messageReplies_.front();
         messageReplies_.pop_front();

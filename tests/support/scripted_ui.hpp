@@ -25,6 +25,9 @@ class ScriptedUi : public core::Ui {
     }
     // Every message box answers Ok without being scripted one by one.
     void allowAnyMessage(bool allow = true) { allowAnyMessage_ = allow; }
+    // Every message box lets pending events run while it is up, as a real one's own loop
+    // does: what the program queued before it (a focus given back later) runs behind it.
+    void pumpAtMessages(bool pump = true) { pumpAtMessages_ = pump; }
     // Every file or colour dialog that nobody scripted is cancelled (a test that clicks
     // every button of a window cannot script each dialog one by one).
     void cancelAnyDialog(bool cancel = true) { cancelAnyDialog_ = cancel; }
@@ -65,6 +68,7 @@ class ScriptedUi : public core::Ui {
     std::vector<QColor> colourDialogPresets_;
     std::vector<bool> busyAtDialogs_;
     bool allowAnyMessage_ = false;
+    bool pumpAtMessages_ = false;
     bool cancelAnyDialog_ = false;
     bool busy_ = false;
     int beeps_ = 0;
