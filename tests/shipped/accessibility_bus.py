@@ -21,9 +21,14 @@ the view and the object; 2: the bus or the program did not answer as the reading
 import re
 import sys
 import time
+import traceback
+import warnings
 
 import pyatspi  # noqa: F401  (sets up the client library the bus is read with)
 from gi.repository import Atspi, GLib
+
+# The action names are read by the call this client library's version still names so.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 S = Atspi.StateType
 R = Atspi.Role
@@ -36,6 +41,9 @@ READ_ONLY_ROLES = {R.LABEL, R.STATIC, R.HEADING, R.IMAGE, R.SEPARATOR}
 # Judged as one input; what lies inside (a list's items, a table's cells, a popup) is theirs.
 WHOLE = {R.COMBO_BOX, R.LIST, R.LIST_BOX, R.TABLE, R.TREE, R.TREE_TABLE, R.TEXT,
          R.ENTRY, R.PASSWORD_TEXT, R.SPIN_BUTTON, R.MENU_BAR, R.MENU, R.POPUP_MENU}
+
+# Views of results: a user working by the keys must reach them, and hear them as tables.
+RESULTS = {R.LIST, R.LIST_BOX, R.TABLE, R.TREE, R.TREE_TABLE}
 
 WAIT = 10.0  # seconds any one thing may take to show
 
@@ -109,7 +117,7 @@ def heard_name(o):
 
 def do_action(o, name, what):
     for i in range(o.get_n_actions()):
-        if Atspi.Action.get_name(o, i) == name:
+        if o.get_action_name(i) == name:
             o.do_action(i)
             pump()
             return
@@ -122,11 +130,13 @@ def press_key(keysym):
 
 
 def choose_by_keys(option, what):
-    """Ticks an option as a keyboard user does: the keys to it, then the space bar."""
+    """Ticks an option as a keyboard user does: the keys to it, then the space bar unless
+    it is ticked already."""
     do_action(option, "SetFocus", what)
     wait_for(f"the keys on {what}", lambda: has(option, S.FOCUSED))
-    press_key(0x20)
-    wait_for(f"{what} ticked", lambda: has(option, S.CHECKED))
+    if not has(option, S.CHECKED):
+        press_key(0x20)
+        wait_for(f"{what} ticked", lambda: has(option, S.CHECKED))
 
 
 def role_name(o):
@@ -134,11 +144,11 @@ def role_name(o):
 
 
 class Window:
-    def __init__(self, reader, menu, entry, caption, log, opened_log=None):
+    def __init__(self, reader, menu, entry, caption, log):
         self.reader = reader
         self.menu, self.entry, self.caption, self.log = menu, entry, caption, log
-        self.opened_log = opened_log  # the entry its log shows once it has opened
         self.frame = None
+        self.views = 0
 
     def title(self):
         return f"{self.entry!r} window ({self.caption.strip()!r})"
@@ -155,11 +165,12 @@ class Window:
                 return w
         return None
 
-    def inputs(self):
+    def inputs(self, results=None):
         """The shown inputs that are on and take the keys, and hold no other such input. The
         window's body (the scroll area it shows in, its viewport and the window's own widget
         in it, three deep) takes the keys only for a click beside the controls, or where the
-        window holds no input at all, and is no input."""
+        window holds no input at all, and is no input. The shown views of results, with the
+        input before each, go to `results` when it is given."""
         found = []
 
         def walk(o, depth):
@@ -167,10 +178,13 @@ class Window:
             for c in children(o):
                 if not has(c, S.SHOWING):
                     continue
-                inner = c.get_role() not in WHOLE and walk(c, depth + 1)
+                role = c.get_role()
+                if results is not None and role in RESULTS:
+                    results.append((c, found[-1] if found else None))
+                inner = role not in WHOLE and walk(c, depth + 1)
                 focusable = has(c, S.FOCUSABLE) and has(c, S.ENABLED)
-                body = depth < 3 and c.get_role() == R.FILLER
-                if focusable and not inner and not body and c.get_role() not in READ_ONLY_ROLES:
+                body = depth < 3 and role == R.FILLER
+                if focusable and not inner and not body and role not in READ_ONLY_ROLES:
                     found.append(c)
                 holds = holds or inner or focusable
             return holds
@@ -190,9 +204,11 @@ class Window:
                         lambda: self.named(name, R.PUSH_BUTTON))
 
     def read_view(self, view):
+        self.views += 1
         previous = "first"
         seen = {}
-        for o in self.inputs():
+        results = []
+        for o in self.inputs(results):
             role = o.get_role()
             name = heard_name(o)
             what = f"{role_name(o)} {o.get_name()!r}"
@@ -215,6 +231,14 @@ class Window:
                                       f"{role_name(seen[key])} are both heard as {name!r}")
                 seen.setdefault(key, o)
                 previous = repr(name)
+        for o, before in results:
+            where = f"after {before.get_name()!r}" if before else "before any input"
+            if not has(o, S.FOCUSABLE):
+                self.reader.fault(self, view, where, f"{role_name(o)} {o.get_name()!r} of "
+                                  "results cannot take the keys")
+            elif "Table" not in o.get_interfaces():
+                self.reader.fault(self, view, where, f"{role_name(o)} {o.get_name()!r} is "
+                                  "not read as a table")
 
     def log_text(self):
         log = self.named(self.log)
@@ -227,19 +251,18 @@ class Window:
 
     def check_log(self, view, entry, after=None):
         """The log holds `entry` (spaces and line ends as one space), once `after` ran."""
-        text, missing = self.log_text()
-        if missing:
-            self.reader.fault(self, view, "", missing)
-            return
         if after:
             after()
+        if self.log_text()[1]:
+            self.reader.fault(self, view, "", self.log_text()[1])
+            return
         try:
             wait_for(f"the entry {entry!r}",
                      lambda: spoken(entry) in spoken(self.log_text()[0] or ""), 5)
         except Unreachable:
             shown = spoken(self.log_text()[0] or "")
-            self.reader.fault(self, view, "", f"the log's text does not hold {entry!r}; it reads "
-                              f"{shown[-160:]!r}")
+            self.reader.fault(self, view, "", f"the log's text does not hold {entry!r}; it "
+                              f"reads {shown[-160:]!r}")
 
     def setup_views(self, buttons):
         for name in buttons:
@@ -440,11 +463,18 @@ def main():
         reader.start()
         for window, read in windows(reader):
             where = f"in the {window.title()}"
+            begun = time.monotonic()
             window.open()
             read(window)
             reader.windows_read += 1
+            print(f"read the {window.title()}: {window.views} views in "
+                  f"{time.monotonic() - begun:.1f} s", flush=True)
     except (Unreachable, GLib.Error) as e:
         print(f"UNREACHABLE {where}: {e}", flush=True)
+        return 2
+    except Exception:  # a fault of this reader is no verdict on the program
+        print(f"UNREACHABLE {where}: the reader itself failed", flush=True)
+        traceback.print_exc()
         return 2
     print(f"read {reader.windows_read} windows through the bus in "
           f"{time.monotonic() - started:.1f} s; {len(reader.faults)} faults", flush=True)
