@@ -208,11 +208,14 @@ class Window:
         previous = "first"
         seen = {}
         results = []
+        since = 0  # inputs since the last one with a name, to tell nameless ones apart
         for o in self.inputs(results):
             role = o.get_role()
             name = heard_name(o)
             what = f"{role_name(o)} {o.get_name()!r}"
-            where = f"after {previous}" if previous != "first" else "the first input"
+            since += 1
+            where = f"input {since} after {previous}" if previous != "first" else \
+                f"input {since} of the window"
             if role in ROLELESS:
                 self.reader.fault(self, view, where, f"{what} takes the keys as a "
                                   f"{role_name(o)}, a role that does not say what it is")
@@ -231,6 +234,7 @@ class Window:
                                       f"{role_name(seen[key])} are both heard as {name!r}")
                 seen.setdefault(key, o)
                 previous = repr(name)
+                since = 0
         for o, before in results:
             where = f"after {before.get_name()!r}" if before else "before any input"
             if not has(o, S.FOCUSABLE):
@@ -333,8 +337,22 @@ def read_console(w):
         raise Unreachable(f"the console's command list offers {items!r}")
 
     def choose(item, key):
-        press_key(key)
-        wait_for(f"the console's command {item!r}", lambda: command.get_name() == item)
+        # A key that comes while a command still runs is not taken: it is pressed again
+        # until the list shows the command, as a user would.
+        wait_for("the keys on the console's command list", lambda: has(command, S.FOCUSED))
+        before = command.get_name()
+        for _ in range(5):
+            if command.get_name() != before:
+                break
+            press_key(key)
+            try:
+                wait_for(f"the console's command {item!r}",
+                         lambda: command.get_name() == item, 2)
+                return
+            except Unreachable:
+                pass
+        raise Unreachable(f"the console's command list never showed {item!r}; it shows "
+                          f"{command.get_name()!r}")
 
     for item in items[1:]:
         choose(item, 0xFF54)  # Down
