@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth openbox x11-apps libx11-dev
-    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 source "$(dirname "$0")/apt_install.sh"
 mapfile -t missing < <(apt_missing "${packages[@]}")
