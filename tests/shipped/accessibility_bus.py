@@ -8,6 +8,7 @@ a set-up panel) it holds that:
   two inputs of the view are heard by the same name (case and spaces ignored);
 - every list is labelled: a labelled-by relation to an object with a name, since the bus
   names a list by its current value;
+- every view of results (a list or a table) takes the keys and is read as a table;
 - the window's log, the object named by its caption, gives its lines as text: after a
   command that logs (or the exchange the window logs as it opens), its text holds the
   entry the log shows.
@@ -81,14 +82,14 @@ def children(o):
     return [c for c in (o.get_child_at_index(i) for i in range(o.get_child_count())) if c]
 
 
-def descendants(o, keep):
-    """Every descendant that is showing, in reading order, not entering what `keep` stops at."""
+def descendants(o):
+    """Every showing descendant, in reading order, none inside a whole input (`WHOLE`)."""
     for c in children(o):
         if not has(c, S.SHOWING):
             continue
         yield c
         if c.get_role() not in WHOLE:
-            yield from descendants(c, keep)
+            yield from descendants(c)
 
 
 def fold(name):
@@ -157,7 +158,7 @@ class Window:
         self.reader.choose(self.menu, self.entry)
         self.frame = wait_for(f"the {self.title()}", self.find_frame)
         wait_for(f"the controls of the {self.title()}",
-                 lambda: any(has(c, S.FOCUSABLE) for c in descendants(self.frame, None)))
+                 lambda: any(has(c, S.FOCUSABLE) for c in descendants(self.frame)))
 
     def find_frame(self):
         for w in children(self.reader.area()):
@@ -193,7 +194,7 @@ class Window:
         return found
 
     def named(self, name, role=None):
-        for o in descendants(self.frame, None):
+        for o in descendants(self.frame):
             if o.get_name() == name and o.get_role() not in READ_ONLY_ROLES and (
                     role is None or o.get_role() == role):
                 return o
@@ -304,7 +305,7 @@ class Reader:
         app = wait_for(f"the program {self.program!r} on the AT-SPI registry", application, 30)
         self.main = wait_for("the main window", lambda: next(
             (c for c in children(app) if "simulated board" in (c.get_name() or "")), None))
-        self.menubar = next(o for o in descendants(self.main, None) if o.get_role() == R.MENU_BAR)
+        self.menubar = next(o for o in descendants(self.main) if o.get_role() == R.MENU_BAR)
         # The menus come on once the start-up detection found the board.
         wait_for("the menus, on after the start-up detection",
                  lambda: all(has(m, S.ENABLED) for m in children(self.menubar)), 30)
