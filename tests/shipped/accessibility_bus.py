@@ -11,7 +11,7 @@ a set-up panel) it holds that:
 - every view of results (a list or a table) takes the keys and is read as a table;
 - the window's log, the object named by its caption, gives its lines as text: after a
   command that logs (or the exchange the window logs as it opens), its text holds the
-  entry the log shows.
+  entry the log shows; and when the log takes the keys, the bus announces that text.
 The names are read as the view shows, before any key reaches it.
 
 Usage: accessibility_bus.py program-name
@@ -269,6 +269,28 @@ class Window:
             self.reader.fault(self, view, "", f"the log's text does not hold {entry!r}; it "
                               f"reads {shown[-160:]!r}")
 
+    def check_log_keys(self):
+        """What the bus announces when the log takes the keys (as Tab gives them) is the
+        log's text under the log's caption, not a part of it without a name or a role."""
+        log = self.named(self.log)
+        if log is None:
+            return  # said already
+        # From the button beside it, so that the log does not hold the keys already.
+        save = self.button("Save Log")
+        do_action(save, "SetFocus", "Save Log")
+        wait_for("the keys on Save Log", lambda: has(save, S.FOCUSED))
+        announced = self.reader.focus_events
+        announced.clear()
+        do_action(log, "SetFocus", f"the log {self.log!r}")
+        source = wait_for(f"the bus announcing the keys in the log {self.log!r}",
+                          lambda: announced[-1] if announced else None, 5)
+        role, name = source.get_role(), source.get_name() or ""
+        if role in ROLELESS or fold(name) != fold(self.log) or \
+                "Text" not in source.get_interfaces():
+            self.reader.fault(self, "with the keys in the log", "", f"the bus announces "
+                              f"{role_name(source)} {name!r} as taking the keys, not the "
+                              f"log's text named {self.log!r}")
+
     def setup_views(self, buttons):
         for name in buttons:
             do_action(self.button(name), "Press", f"the button {name!r}")
@@ -284,6 +306,11 @@ class Reader:
         self.program = program
         self.faults = []
         self.windows_read = 0
+        # What a screen reader follows: the objects the bus says took the keys.
+        self.focus_events = []
+        self.listener = Atspi.EventListener.new(
+            lambda e: e.detail1 == 1 and self.focus_events.append(e.source))
+        self.listener.register("object:state-changed:focused")
 
     def fault(self, window, view, where, text):
         """Says a fault once a window and place, in the first view that shows it."""
@@ -485,6 +512,8 @@ def main():
             begun = time.monotonic()
             window.open()
             read(window)
+            if window.log:
+                window.check_log_keys()
             reader.windows_read += 1
             print(f"read the {window.title()}: {window.views} views in "
                   f"{time.monotonic() - begun:.1f} s", flush=True)
