@@ -425,6 +425,8 @@ TEST(WindowFit, EveryScrollAreaShowsItsBarsWhenItsContentDoesNotFit) {
             }
             for (QAbstractScrollArea* area : frame->findChildren<QAbstractScrollArea*>()) {
                 if (!area->isVisible() || done.count(area)) continue;
+                // A grid's titles scroll with the grid's own bars, which the grid is judged by.
+                if (qobject_cast<QHeaderView*>(area)) continue;
                 done.insert(area);
                 const std::string what = v.name.toStdString() + ", " + apptest::describe(area);
                 const auto filled = fillPastItsSize(area, program.tc.values());
