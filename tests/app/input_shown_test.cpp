@@ -112,11 +112,11 @@ struct Lines {
 };
 
 // 200 lines that differ from each other, each narrower than any log of the program.
-const QString& numberedLines() {
-    static const QString text = [] {
-        QString t;
+const widgets::LogText& numberedLines() {
+    static const widgets::LogText text = [] {
+        widgets::LogText t;
         for (int i = 0; i < 200; ++i)
-            t += QStringLiteral("line %1 of the log\r\n").arg(i, 3, 10, QLatin1Char('0'));
+            t.append(QStringLiteral("line %1 of the log\r\n").arg(i, 3, 10, QLatin1Char('0')));
         return t;
     }();
     return text;
@@ -181,7 +181,7 @@ Lines memoryViewAt17(core::AppContext& ctx, widgets::MemoryView* view, int curre
 // The board tools' log box holding `numberedLines`, at its top, with the keyboard.
 Lines logBoxAtTop(boardtools::LogEditBox* box) {
     box->setPlainText(
-        numberedLines().trimmed().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        numberedLines().toString().trimmed().replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box->setFocus();
     box->verticalScrollBar()->setValue(0);
     settle();
