@@ -40,8 +40,6 @@ int accessibleOffset(qsizetype offset) {
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
     installLogViewAccessibility();
     setFocusPolicy(Qt::StrongFocus);
-    // The keys go to the view, and assistive technology meets it, never its viewport.
-    viewport()->setFocusProxy(this);
     // No caption stands beside a log; its Save Log and Clear Log buttons call it so.
     setAccessibleName(QStringLiteral("Log"));
     viewport()->setCursor(Qt::IBeamCursor);
