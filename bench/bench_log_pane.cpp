@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -29,6 +30,13 @@ namespace {
 // on (dbus-run-session, at-spi-bus-launcher, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, and the
 // argument -platform xcb).
 void labelAccessibility(benchmark::State& state) {
+    // The bridge turns on once it has reached the bus, a moment after the start.
+    QElapsedTimer waited;
+    waited.start();
+    while (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+           !QAccessible::isActive() && waited.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     state.SetLabel(QAccessible::isActive() ? "accessibility on" : "accessibility off");
 }
 
@@ -149,24 +157,29 @@ BENCHMARK(BM_SaveLog)
     ->Unit(benchmark::kMillisecond);
 
 // What 100,000 entries of a window's loop add to the program's resident memory, against
-// the characters they hold. The time is that of writing them all.
+// the characters they hold. They are added to a log already written to and drawn, so that
+// what any log costs once (the first drawing, the font's caches) is not counted. The time
+// is that of writing them.
 void BM_ResidentPer100000(benchmark::State& state) {
     labelAccessibility(state);
     const auto kind = static_cast<Kind>(state.range(0));
+    const int first = static_cast<int>(benchsupport::size(10000, 10));
     const int entries = static_cast<int>(benchsupport::size(100000, 100));
     double added = 0;
     double characters = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<Fixture> f(std::in_place, kind);
+        f->fillTo(first);
         QCoreApplication::processEvents();
         const double before = residentBytes();
+        const double charactersBefore = static_cast<double>(f->pane.text().size());
         state.ResumeTiming();
-        f->fillTo(entries);
+        f->fillTo(first + entries);
         QCoreApplication::processEvents();
         state.PauseTiming();
         added = residentBytes() - before;
-        characters = static_cast<double>(f->pane.text().size());
+        characters = static_cast<double>(f->pane.text().size()) - charactersBefore;
         f.reset();
         state.ResumeTiming();
     }
