@@ -305,12 +305,26 @@ TEST_F(InputShown, EveryControlThatDrawsItselfShowsWhatAnInputDoesBeforeTheInput
          }},
         {"Down in a log", isA<LogView>,
          [](QWidget* c) {
-             const Lines lines = logViewAt20(static_cast<LogView*>(c));
+             auto* view = static_cast<LogView*>(c);
+             const Lines lines = logViewAt20(view);
              ASSERT_GE(lines.count, 2);
+             // The caret on the last row shown whole: Down takes it a line further, and the
+             // lines follow it by that line.
+             const qsizetype bottom = view->source()->shownStart(20 + lines.count - 1);
+             view->select(bottom, bottom);
+             settle();
+             const int h = view->fontMetrics().lineSpacing();
+             const auto caretRow = [&] {
+                 return (view->characterRect(view->caretOffset()).top() - 2) / h;
+             };
+             const int from = caretRow();
              const QImage before = onScreen(lines.port);
              QTest::keyPress(c, Qt::Key_Down);
              settle();
-             EXPECT_EQ(lines.firstNotMoved(before, onScreen(lines.port), 1), -1);
+             // Only the caret stands elsewhere among the lines moved.
+             EXPECT_EQ(
+                 lines.firstNotMoved(before, onScreen(lines.port), 1, Rows{from - 1, caretRow()}),
+                 -1);
              QTest::keyRelease(c, Qt::Key_Down);
          }},
         {"Down on a middle line of the memory view", isA<MemoryView>,
