@@ -46,7 +46,8 @@ class LogPane : public core::LogSink {
     // The log as it will be saved, entries separated by CR LF: a copy made for the asker.
     QString text() const { return text_.toString(); }
 
-    // Appends an entry already laid out; the caret ends after it.
+    // Appends an entry already laid out. The board tools' box puts its caret after it; a
+    // view's caret follows it when it stood at the end, else it stays where the user left it.
     void append(const QString& entry) override;
 
     // Clear Log.
