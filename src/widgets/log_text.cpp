@@ -124,6 +124,18 @@ QString LogText::line(int line) const {
     return mid(s.at, shownEnd(line, s.at) - s.at);
 }
 
+QStringList LogText::lines(int first, int count) const {
+    QStringList out;
+    if (first < 0 || first >= lines_) return out;
+    Start s = startOf(first);
+    for (int l = first; l < lines_ && l < first + count; ++l) {
+        const qsizetype end = shownEnd(l, s.at);
+        out << mid(s.at, end - s.at);
+        if (l + 1 < lines_) s = Start{nextLine(s.at), s.shown + (end - s.at) + 1};
+    }
+    return out;
+}
+
 qsizetype LogText::shownStart(int line) const {
     return startOf(std::clamp(line, 0, lines_ - 1)).shown;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <vector>
 
@@ -35,6 +36,8 @@ class LogText {
     int lineCount() const { return lines_; }
     // The characters of `line` as shown, without its line end.
     QString line(int line) const;
+    // Up to `count` lines from `first` on, found in one pass (what a view paints).
+    QStringList lines(int first, int count) const;
     qsizetype lineLength(int line) const;
     qsizetype shownStart(int line) const;
     qsizetype shownSize() const;

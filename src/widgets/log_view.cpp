@@ -177,9 +177,10 @@ void LogView::paintEvent(QPaintEvent*) {
     const Position from = std::min(anchor_, cursor_);
     const Position to = std::max(anchor_, cursor_);
     int widest = widest_;
-    for (int i = 0; i < count && first + i < lineCount(); ++i) {
+    const QStringList shown = source_ ? source_->lines(first, count) : QStringList();
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
         const int line = first + i;
-        const QString text = lineText(line);
+        const QString& text = shown[i];
         QTextLayout layout(text, font());
         QTextLine l = layOutLine(layout);
         if (!l.isValid()) continue;
