@@ -40,7 +40,7 @@ class BoardToolsWindow : public core::ToolWindow {
     // The window's reconnect: the plain one, no protocol is set up again. 0 or 5.
     reader::LibraryStatus DEMO_TQ73RN_A_reconnect_Demokit_tools();
 
-    const QString& windowLogText() const { return log_.text(); }
+    QString windowLogText() const { return log_.text(); }
 
   private:
     enum class Tool {

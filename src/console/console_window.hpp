@@ -49,7 +49,7 @@ class ConsoleWindow : public core::ToolWindow {
     // The console's plain reconnect: no protocol is set up again. 0 or 5.
     reader::LibraryStatus DEMO_TQ73RN_A_reconnect_UserInterface();
 
-    const QString& consoleLogText() const { return log_.text(); }
+    QString consoleLogText() const { return log_.text(); }
     const ProtocolSelectModel& protocolSelect() const;
     const QString& savedArcBValue() const { return state_.SavedArcBValue; }
 

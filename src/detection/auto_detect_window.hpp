@@ -31,7 +31,7 @@ class AutoDetectWindow : public core::ToolWindow {
     void unload() override;
     QSize sizeHint() const override;
 
-    const QString& logText() const { return log_.text(); }
+    QString logText() const { return log_.text(); }
     ResultsPanel& results() { return *results_; }
 
     // The click handlers, by their controls' names.

@@ -47,7 +47,7 @@ class TagDetectionWindow : public core::ToolWindow {
     void unload() override;
     QSize sizeHint() const override;
 
-    const QString& logText() const { return log_.text(); }
+    QString logText() const { return log_.text(); }
     ResultsPanel& results() { return *results_; }
     bool loopForever() const { return state_.LoopForever; }
     bool loopUntilTag() const { return state_.LoopUntilTag; }

@@ -55,7 +55,7 @@ class Iso14443aWindow : public core::ToolWindow {
     reader::LibraryStatus DEMO_TQ73RN_A_reconnect_iso14443A();
     reader::LibraryStatus DEMO_TQ73RN_A_reconnect_iso14443A_TOPAZ();
 
-    const QString& windowLogText() const { return log_.text(); }
+    QString windowLogText() const { return log_.text(); }
 
   private:
     using Exchanged = widgets::TagAnswer;

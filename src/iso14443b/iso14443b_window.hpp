@@ -48,7 +48,7 @@ class Iso14443bWindow : public core::ToolWindow {
     reader::LibraryStatus DEMO_TQ73RN_A_reconnect_iso14443B();
 
     bool genericLayout() const { return generic_; }
-    const QString& windowLogText() const { return log_.text(); }
+    QString windowLogText() const { return log_.text(); }
 
     // Button handlers, public so that a test or a benchmark drives them as a click does.
     void reqbClicked(bool wakeUp);

@@ -27,7 +27,7 @@ class Iso18092Window : public core::ToolWindow {
 
     reader::LibraryStatus DEMO_TQ73RN_A_reconnect_iso18092();
 
-    const QString& windowLogText() const { return log_.text(); }
+    QString windowLogText() const { return log_.text(); }
 
     void reqcClicked();
     void sendFrameClicked();

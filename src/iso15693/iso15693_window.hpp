@@ -81,7 +81,7 @@ class Iso15693Window : public core::ToolWindow {
     // The window's board reconnect: the ISO15693 set-up again, fast or normal.
     reader::LibraryStatus DEMO_TQ73RN_A_reconnect_iso15693(bool boolSpeed);
 
-    const QString& logText() const { return log_.text(); }
+    QString logText() const { return log_.text(); }
     widgets::LogPane& logPane() { return log_; }
     bool inventoryLoopEnabled() const { return state_.InventoryLoopEnabled; }
 

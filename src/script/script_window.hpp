@@ -31,7 +31,7 @@ class ScriptWindow : public core::ToolWindow {
     QSize sizeHint() const override;
 
     // ScriptLogText.
-    const QString& scriptLogText() const { return log_.text(); }
+    QString scriptLogText() const { return log_.text(); }
     // The editor's lines, as a run and Save Script read them.
     QStringList editorLines() const;
 

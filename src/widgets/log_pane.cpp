@@ -65,13 +65,13 @@ void LogPane::attach(QTextEdit* box, bool editable) {
 }
 
 void LogPane::append(const QString& entry) {
-    text_ += entry;
+    text_.append(entry);
     if (view_) view_->textAppended();
     if (!box_) return;
     QTextDocument* doc = box_->document();
     if (editable_ && doc->isModified()) {
         // What the user typed into the box goes: the box shows the log again.
-        box_->setPlainText(forBox(text_));
+        box_->setPlainText(forBox(text_.toString()));
     } else {
         QTextCursor end(doc);
         end.movePosition(QTextCursor::End);
@@ -90,14 +90,16 @@ void LogPane::clear() {
     }
 }
 
-QString LogPane::boxText() const {
+QByteArray LogPane::savedBytes() const {
     // An editable box saves what it shows, the user's typing included.
     if (editable_ && box_ && box_->document()->isModified()) {
         QString shown = box_->toPlainText();
         shown.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        return shown;
+        return core::singleByteOrMarkedUtf8(shown);
     }
-    return text_;
+    // The kept bytes are the single-byte text itself: written as they are, uncopied.
+    if (text_.isSingleByte()) return text_.bytes();
+    return core::singleByteOrMarkedUtf8(text_.toString());
 }
 
 LogPane::SaveOutcome LogPane::save() {
@@ -108,7 +110,7 @@ LogPane::SaveOutcome LogPane::save() {
         run.emplace(*w);
         if (!run->started()) return SaveOutcome::Refused;
     }
-    const QString content = boxText();
+    const QByteArray content = savedBytes();
     if (content.isEmpty()) return SaveOutcome::NothingToSave;
 
     core::BusyPointer busy(ctx_.ui());
@@ -121,7 +123,7 @@ LogPane::SaveOutcome LogPane::save() {
     const QString path = core::withDefaultSuffix(chosen->fullPath.trimmed(), kLogFileSuffix);
     if (path.isEmpty()) return SaveOutcome::Cancelled;
 
-    if (const auto failure = core::writeWholeFile(path, core::singleByteOrMarkedUtf8(content))) {
+    if (const auto failure = core::writeWholeFile(path, content)) {
         ctx_.ui().messageBox(kSaveLogFailedText.arg(core::nativePath(path), *failure),
                              kSaveLogTitle, core::MsgIcon::Exclamation);
         return SaveOutcome::WriteFailed;

@@ -5,6 +5,7 @@
 #include <QTextEdit>
 
 #include "core/log_sink.hpp"
+#include "widgets/log_text.hpp"
 #include "widgets/log_view.hpp"
 
 namespace core {
@@ -25,7 +26,8 @@ inline const QString kLogFileSuffix = QStringLiteral("txt");
 
 // A window's log: the whole text of its entries and the box that shows it. Entries are
 // appended to the box, never rewritten, so the cost of an entry does not grow with the
-// log (a detection loop may run all day).
+// log (a detection loop may run all day). The text is kept at about a byte a character
+// (LogText), and a LogView reads it from there: the log is held once.
 class LogPane : public core::LogSink {
   public:
     // Refused: the click came after the log's window began to close or the program to
@@ -41,10 +43,11 @@ class LogPane : public core::LogSink {
     // a copy of the log, so it suits a log that does not run for hours.
     void attach(QTextEdit* box, bool editable);
 
-    // The log as it will be saved, entries separated by CR LF.
-    const QString& text() const { return text_; }
+    // The log as it will be saved, entries separated by CR LF: a copy made for the asker.
+    QString text() const { return text_.toString(); }
 
-    // Appends an entry already laid out; the caret ends after it.
+    // Appends an entry already laid out. The board tools' box puts its caret after it; a
+    // view's caret follows it when it stood at the end, else it stays where the user left it.
     void append(const QString& entry) override;
 
     // Clear Log.
@@ -56,13 +59,14 @@ class LogPane : public core::LogSink {
     SaveOutcome save();
 
   private:
-    QString boxText() const;
+    // What Save Log writes.
+    QByteArray savedBytes() const;
 
     core::AppContext& ctx_;
     QPointer<LogView> view_;
     QPointer<QTextEdit> box_;
     bool editable_ = false;
-    QString text_;
+    LogText text_;
 };
 
 }  // namespace widgets

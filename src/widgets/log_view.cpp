@@ -1,5 +1,6 @@
 #include "widgets/log_view.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -7,8 +8,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
+
+#include "widgets/log_view_accessible.hpp"
 
 namespace widgets {
 
@@ -25,10 +30,15 @@ QTextOption tabbedOption(qreal tabStop) {
     return option;
 }
 
+// What assistive technology takes an offset as.
+int accessibleOffset(qsizetype offset) {
+    return static_cast<int>(std::min<qsizetype>(offset, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
-    starts_.push_back(0);
+    installLogViewAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     // No caption stands beside a log; its Save Log and Clear Log buttons call it so.
     setAccessibleName(QStringLiteral("Log"));
@@ -42,61 +52,91 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(&dragScroll_, &QTimer::timeout, this, [this] {
         if (!selecting_) return dragScroll_.stop();
         scrollTowardsDrag();
+        const Position oldCursor = cursor_;
         cursor_ = positionAt(dragPoint_);
-        viewport()->update();
+        caretMoved(anchor_, oldCursor);
     });
 }
 
-void LogView::setSource(const QString* text) {
+void LogView::setSource(const LogText* text) {
     source_ = text;
     textReset();
 }
 
 void LogView::textReset() {
-    starts_.assign(1, 0);
-    indexed_ = 0;
+    known_ = source_ ? source_->size() : 0;
     widest_ = 0;
-    anchor_ = cursor_ = Position{};
-    indexFrom(0);
+    // The caret starts at the end, where the entries come.
+    end_ = endPosition();
+    anchor_ = cursor_ = end_;
     updateScrollRanges();
     scrollToEnd();
     viewport()->update();
+    if (logViewHeard()) {
+        QAccessibleEvent event(this, QAccessible::TextUpdated);
+        announceLogView(&event);
+    }
 }
 
 void LogView::textAppended() {
     if (!source_) return;
-    if (source_->size() < indexed_) {
+    if (source_->size() < known_) {
         textReset();
         return;
     }
-    indexFrom(indexed_);
+    // What was shown up to the old end is shown the same after it: the new text follows.
+    const qsizetype shownBefore = offsetOf(end_);
+    const bool caretAtEnd = anchor_ == cursor_ && cursor_ == end_;
+    known_ = source_->size();
+    end_ = endPosition();
     updateScrollRanges();
     scrollToEnd();
     viewport()->update();
+    const Position oldCursor = cursor_;
+    // A caret left at the end stays there, as a text edit's that is appended to.
+    if (caretAtEnd) anchor_ = cursor_ = end_;
+    if (!logViewHeard()) return;
+    const qsizetype shownAfter = source_->shownSize();
+    if (shownAfter > shownBefore) {
+        QAccessibleTextInsertEvent event(this, accessibleOffset(shownBefore),
+                                         source_->shownText(shownBefore, shownAfter));
+        announceLogView(&event);
+    }
+    if (cursor_ != oldCursor) {
+        QAccessibleTextCursorEvent event(this, accessibleOffset(caretOffset()));
+        announceLogView(&event);
+    }
 }
 
-void LogView::indexFrom(qsizetype from) {
-    if (!source_) return;
-    const QString& text = *source_;
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\n')) starts_.push_back(i + 1);
-    }
-    indexed_ = text.size();
-}
+int LogView::lineCount() const { return source_ ? source_->lineCount() : 1; }
 
 QString LogView::lineText(int line) const {
     if (!source_ || line < 0 || line >= lineCount()) return {};
-    const std::size_t l = static_cast<std::size_t>(line);
-    const qsizetype from = starts_[l];
-    qsizetype to = l + 1 < starts_.size() ? starts_[l + 1] - 1 : indexed_;
-    if (to > from && source_->at(to - 1) == QLatin1Char('\r')) --to;
-    return source_->mid(from, to - from);
+    return source_->line(line);
 }
 
 QString LogView::toPlainText() const {
-    QStringList lines;
-    for (int i = 0; i < lineCount(); ++i) lines << lineText(i);
-    return lines.join(QLatin1Char('\n'));
+    return source_ ? source_->shownText(0, source_->shownSize()) : QString();
+}
+
+qsizetype LogView::offsetOf(const Position& p) const {
+    if (!source_) return 0;
+    return source_->shownStart(p.line) + p.column;
+}
+
+LogView::Position LogView::positionOf(qsizetype offset) const {
+    if (!source_) return {};
+    offset = std::clamp<qsizetype>(offset, 0, source_->shownSize());
+    const int line = source_->lineAtShown(offset);
+    const qsizetype column =
+        std::min(offset - source_->shownStart(line), source_->lineLength(line));
+    return Position{line, static_cast<int>(column)};
+}
+
+LogView::Position LogView::endPosition() const {
+    if (!source_) return {};
+    const int last = source_->lineCount() - 1;
+    return Position{last, static_cast<int>(source_->lineLength(last))};
 }
 
 int LogView::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
@@ -137,9 +177,10 @@ void LogView::paintEvent(QPaintEvent*) {
     const Position from = std::min(anchor_, cursor_);
     const Position to = std::max(anchor_, cursor_);
     int widest = widest_;
-    for (int i = 0; i < count && first + i < lineCount(); ++i) {
+    const QStringList shown = source_ ? source_->lines(first, count) : QStringList();
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
         const int line = first + i;
-        const QString text = lineText(line);
+        const QString& text = shown[i];
         QTextLayout layout(text, font());
         QTextLine l = layOutLine(layout);
         if (!l.isValid()) continue;
@@ -156,6 +197,10 @@ void LogView::paintEvent(QPaintEvent*) {
             selections << range;
         }
         layout.draw(&painter, QPointF(x, kMargin / 2.0 + i * h), selections);
+        if (line == cursor_.line && hasFocus()) {
+            painter.fillRect(QRectF(x + l.cursorToX(cursor_.column), kMargin / 2.0 + i * h, 1, h),
+                             palette().text());
+        }
     }
     if (widest != widest_) {
         // Lines are measured when they are first shown; the horizontal range follows, but
@@ -210,9 +255,89 @@ QString LogView::selectedText() const {
 }
 
 void LogView::selectAll() {
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
     anchor_ = Position{};
-    cursor_ = Position{lineCount() - 1, static_cast<int>(lineText(lineCount() - 1).size())};
+    cursor_ = endPosition();
+    caretMoved(oldAnchor, oldCursor);
+}
+
+std::pair<qsizetype, qsizetype> LogView::selectionOffsets() const {
+    return {offsetOf(std::min(anchor_, cursor_)), offsetOf(std::max(anchor_, cursor_))};
+}
+
+void LogView::select(qsizetype anchor, qsizetype caret) {
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
+    anchor_ = positionOf(anchor);
+    cursor_ = positionOf(caret);
+    showPosition(cursor_);
+    caretMoved(oldAnchor, oldCursor);
+}
+
+void LogView::caretMoved(const Position& oldAnchor, const Position& oldCursor) {
     viewport()->update();
+    if (!logViewHeard()) return;
+    if (cursor_ != oldCursor) {
+        QAccessibleTextCursorEvent event(this, accessibleOffset(caretOffset()));
+        announceLogView(&event);
+    }
+    // An empty selection is none, wherever it stands.
+    const bool wasNone = oldAnchor == oldCursor;
+    const bool isNone = anchor_ == cursor_;
+    if (wasNone != isNone ||
+        (!isNone && std::minmax(anchor_, cursor_) != std::minmax(oldAnchor, oldCursor))) {
+        const auto [from, to] = selectionOffsets();
+        QAccessibleTextSelectionEvent event(this, accessibleOffset(from), accessibleOffset(to));
+        announceLogView(&event);
+    }
+}
+
+QRect LogView::characterRect(qsizetype offset) const {
+    const Position p = positionOf(offset);
+    const QString text = lineText(p.line);
+    QTextLayout layout(text, font());
+    const QTextLine l = layOutLine(layout);
+    const qreal from = l.isValid() ? l.cursorToX(p.column) : 0;
+    const qreal to = l.isValid() && p.column < text.size()
+                         ? l.cursorToX(p.column + 1)
+                         : from + fontMetrics().averageCharWidth();
+    const int top = kMargin / 2 + (p.line - verticalScrollBar()->value()) * lineHeight();
+    return QRect(static_cast<int>(textLeft() + from), top, std::max(1, static_cast<int>(to - from)),
+                 lineHeight());
+}
+
+qsizetype LogView::offsetAt(const QPoint& inViewport) const {
+    return offsetOf(positionAt(inViewport));
+}
+
+void LogView::showOffset(qsizetype offset) { showPosition(positionOf(offset)); }
+
+void LogView::showPosition(const Position& p) {
+    QScrollBar* v = verticalScrollBar();
+    const int whole = std::max(1, (viewport()->height() - kMargin) / lineHeight());
+    if (p.line < v->value()) v->setValue(p.line);
+    if (p.line >= v->value() + whole) v->setValue(p.line - whole + 1);
+    // The line may not have been drawn yet: the sideways range must reach it.
+    QTextLayout layout(lineText(p.line), font());
+    const QTextLine l = layOutLine(layout);
+    if (!l.isValid()) return;
+    const int width = static_cast<int>(l.naturalTextWidth()) + 1;
+    if (width > widest_) {
+        widest_ = width;
+        updateScrollRanges();
+    }
+    QScrollBar* h = horizontalScrollBar();
+    const int x = static_cast<int>(l.cursorToX(p.column));
+    const int room = std::max(1, viewport()->width() - 2 * kMargin);
+    if (x < h->value()) h->setValue(x);
+    if (x >= h->value() + room) h->setValue(x - room + 1);
+}
+
+int LogView::columnAtX(int line, qreal x) const {
+    QTextLayout layout(lineText(line), font());
+    const QTextLine l = layOutLine(layout);
+    return l.isValid() ? l.xToCursor(x) : 0;
 }
 
 void LogView::copy() const {
@@ -222,10 +347,12 @@ void LogView::copy() const {
 
 void LogView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
     cursor_ = positionAt(event->position().toPoint());
     if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
     selecting_ = true;
-    viewport()->update();
+    caretMoved(oldAnchor, oldCursor);
 }
 
 void LogView::scrollTowardsDrag() {
@@ -254,8 +381,9 @@ void LogView::mouseMoveEvent(QMouseEvent* event) {
         scrollTowardsDrag();
         dragScroll_.start();
     }
+    const Position oldCursor = cursor_;
     cursor_ = positionAt(dragPoint_);
-    viewport()->update();
+    caretMoved(anchor_, oldCursor);
 }
 
 void LogView::mouseReleaseEvent(QMouseEvent* event) {
@@ -264,44 +392,109 @@ void LogView::mouseReleaseEvent(QMouseEvent* event) {
     // The selection ends where the button went up, which the last move may not have
     // reached; after it, a move with the button held belongs to a press this view never
     // got (one an event filter took) and selects nothing.
+    const Position oldCursor = cursor_;
     cursor_ = positionAt(event->position().toPoint());
     selecting_ = false;
     dragScroll_.stop();
-    viewport()->update();
+    caretMoved(anchor_, oldCursor);
 }
 
 void LogView::mouseDoubleClickEvent(QMouseEvent* event) {
     const Position at = positionAt(event->position().toPoint());
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
     anchor_ = Position{at.line, 0};
     cursor_ = Position{at.line, static_cast<int>(lineText(at.line).size())};
     // The line is the selection: neither the moves nor the release of this press change it.
     selecting_ = false;
     dragScroll_.stop();
-    viewport()->update();
+    caretMoved(oldAnchor, oldCursor);
+}
+
+LogView::Position LogView::moved(const QKeyEvent* event) const {
+    const bool word = event->modifiers() & Qt::ControlModifier;
+    const int last = lineCount() - 1;
+    const int length = static_cast<int>(lineText(cursor_.line).size());
+    // Up and down keep the caret's place across, as far as the line reaches.
+    const auto across = [this](int line) {
+        QTextLayout layout(lineText(cursor_.line), font());
+        const QTextLine l = layOutLine(layout);
+        const qreal x = l.isValid() ? l.cursorToX(cursor_.column) : 0;
+        const int to = std::clamp(line, 0, lineCount() - 1);
+        return Position{to, columnAtX(to, x)};
+    };
+    switch (event->key()) {
+        case Qt::Key_Left: {
+            if (cursor_.column == 0) {
+                if (cursor_.line == 0) return cursor_;
+                return Position{cursor_.line - 1,
+                                static_cast<int>(lineText(cursor_.line - 1).size())};
+            }
+            if (!word) return Position{cursor_.line, cursor_.column - 1};
+            QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText(cursor_.line));
+            words.setPosition(cursor_.column);
+            while (words.toPreviousBoundary() > 0 &&
+                   !(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
+            }
+            return Position{cursor_.line,
+                            static_cast<int>(std::max<qsizetype>(0, words.position()))};
+        }
+        case Qt::Key_Right: {
+            if (cursor_.column >= length) {
+                if (cursor_.line == last) return cursor_;
+                return Position{cursor_.line + 1, 0};
+            }
+            if (!word) return Position{cursor_.line, cursor_.column + 1};
+            QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText(cursor_.line));
+            words.setPosition(cursor_.column);
+            while (words.toNextBoundary() >= 0 && words.position() < length &&
+                   !(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
+            }
+            const qsizetype at = words.position();
+            return Position{cursor_.line, static_cast<int>(at < 0 ? length : at)};
+        }
+        case Qt::Key_Up:
+            return across(cursor_.line - 1);
+        case Qt::Key_Down:
+            return across(cursor_.line + 1);
+        case Qt::Key_PageUp:
+            return across(cursor_.line - verticalScrollBar()->pageStep());
+        case Qt::Key_PageDown:
+            return across(cursor_.line + verticalScrollBar()->pageStep());
+        case Qt::Key_Home:
+            return word ? Position{} : Position{cursor_.line, 0};
+        case Qt::Key_End:
+            return word ? endPosition() : Position{cursor_.line, length};
+        default:
+            return Position{-1, -1};
+    }
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) return copy();
     if (event->matches(QKeySequence::SelectAll)) return selectAll();
+    const Position to = moved(event);
+    if (to.line < 0) return QAbstractScrollArea::keyPressEvent(event);
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
+    // A page key turns a page of the view as well, the caret keeping its place on screen.
     QScrollBar* v = verticalScrollBar();
-    switch (event->key()) {
-        case Qt::Key_Up:
-            return v->setValue(v->value() - 1);
-        case Qt::Key_Down:
-            return v->setValue(v->value() + 1);
-        case Qt::Key_PageUp:
-            return v->setValue(v->value() - v->pageStep());
-        case Qt::Key_PageDown:
-            return v->setValue(v->value() + v->pageStep());
-        case Qt::Key_Home:
-            if (event->modifiers() & Qt::ControlModifier) return v->setValue(0);
-            return horizontalScrollBar()->setValue(0);
-        case Qt::Key_End:
-            if (event->modifiers() & Qt::ControlModifier) return scrollToEnd();
-            return horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
-        default:
-            QAbstractScrollArea::keyPressEvent(event);
-    }
+    if (event->key() == Qt::Key_PageUp) v->setValue(v->value() - v->pageStep());
+    if (event->key() == Qt::Key_PageDown) v->setValue(v->value() + v->pageStep());
+    cursor_ = to;
+    if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
+    showPosition(cursor_);
+    caretMoved(oldAnchor, oldCursor);
+}
+
+void LogView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void LogView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void LogView::contextMenuEvent(QContextMenuEvent* event) {

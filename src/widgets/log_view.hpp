@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <vector>
+#include <utility>
+
+#include "widgets/log_text.hpp"
 
 class QTextLayout;
 class QTextLine;
@@ -12,11 +14,13 @@ class QTextLine;
 namespace widgets {
 
 // A read-only view of a log text that may grow to hundreds of thousands of lines. It
-// keeps no copy of the text and no layout of it: only where each line starts, and it
+// keeps no copy of the text and no layout of it: the text knows its lines, and the view
 // lays out just the lines on screen when it paints. So an entry costs the same at the
-// hundred-thousandth line as at the first, and the log costs its own characters in
-// memory. Lines end with CR LF or LF; tabs go to fixed tab stops. The user can select
-// text with the mouse or the keyboard and copy it.
+// hundred-thousandth line as at the first. Lines end with CR LF or LF; tabs go to fixed
+// tab stops. The user moves a caret with the keys, as in a read-only text edit, selects
+// text with the mouse or the keyboard and copies it. Assistive technology reads it as
+// read-only multi-line text (log_view_accessible.hpp); the view tells it of appended
+// text, the caret and the selection only while it listens.
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -25,14 +29,15 @@ class LogView : public QAbstractScrollArea {
     // The text shown; the view reads it when it paints, so it must outlive the view's use
     // of it. Call textAppended() after characters were added at its end, textReset()
     // after any other change.
-    void setSource(const QString* text);
+    void setSource(const LogText* text);
+    const LogText* source() const { return source_; }
     void textAppended();
     void textReset();
 
     // What the view shows, lines joined by LF.
     QString toPlainText() const;
     bool isReadOnly() const { return true; }
-    int lineCount() const { return static_cast<int>(starts_.size()); }
+    int lineCount() const;
     QString selectedText() const;
     void selectAll();
     void copy() const;
@@ -43,6 +48,18 @@ class LogView : public QAbstractScrollArea {
     // Shows the last line (what an append does).
     void scrollToEnd();
 
+    // Offsets count in the text shown (toPlainText()).
+    qsizetype caretOffset() const { return offsetOf(cursor_); }
+    // Where the selection starts and ends (equal when nothing is selected).
+    std::pair<qsizetype, qsizetype> selectionOffsets() const;
+    // Selects from `anchor` to `caret`, which ends there; the caret comes into sight.
+    void select(qsizetype anchor, qsizetype caret);
+    // The box the character at `offset` is drawn in, in the viewport.
+    QRect characterRect(qsizetype offset) const;
+    qsizetype offsetAt(const QPoint& inViewport) const;
+    // Scrolls so that the character at `offset` is in sight.
+    void showOffset(qsizetype offset);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -51,6 +68,8 @@ class LogView : public QAbstractScrollArea {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -64,11 +83,21 @@ class LogView : public QAbstractScrollArea {
     };
 
     QString lineText(int line) const;
+    qsizetype offsetOf(const Position& p) const;
+    Position positionOf(qsizetype offset) const;
+    Position endPosition() const;
+    // The caret moved or the selection changed from what they were: redraws, and tells
+    // assistive technology when it listens.
+    void caretMoved(const Position& oldAnchor, const Position& oldCursor);
+    // Where a key moves the caret to.
+    Position moved(const QKeyEvent* event) const;
+    int columnAtX(int line, qreal x) const;
+    // Scrolls so that `p` is in sight.
+    void showPosition(const Position& p);
     // The one line of `layout` as the view draws it: tabs at its stops, never wrapped.
     QTextLine layOutLine(QTextLayout& layout) const;
     // Where a line's first character is drawn, across the viewport.
     qreal textLeft() const;
-    void indexFrom(qsizetype from);
     void updateScrollRanges();
     int lineHeight() const;
     int visibleLines() const;
@@ -76,12 +105,14 @@ class LogView : public QAbstractScrollArea {
     // A step of the view towards where the drag's pointer stands past its edge.
     void scrollTowardsDrag();
 
-    const QString* source_ = nullptr;
-    // Where each line starts in the text, and how far the text has been read.
-    std::vector<qsizetype> starts_;
-    qsizetype indexed_ = 0;
+    const LogText* source_ = nullptr;
+    // How far the text had come when the view last looked.
+    qsizetype known_ = 0;
+    // Where the text ended then.
+    Position end_;
     qreal tabStop_ = 80;
     int widest_ = 0;
+    // The selection runs from the anchor to the caret, the end the user moves.
     Position anchor_;
     Position cursor_;
     bool selecting_ = false;

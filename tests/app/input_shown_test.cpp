@@ -112,11 +112,11 @@ struct Lines {
 };
 
 // 200 lines that differ from each other, each narrower than any log of the program.
-const QString& numberedLines() {
-    static const QString text = [] {
-        QString t;
+const widgets::LogText& numberedLines() {
+    static const widgets::LogText text = [] {
+        widgets::LogText t;
         for (int i = 0; i < 200; ++i)
-            t += QStringLiteral("line %1 of the log\r\n").arg(i, 3, 10, QLatin1Char('0'));
+            t.append(QStringLiteral("line %1 of the log\r\n").arg(i, 3, 10, QLatin1Char('0')));
         return t;
     }();
     return text;
@@ -181,7 +181,7 @@ Lines memoryViewAt17(core::AppContext& ctx, widgets::MemoryView* view, int curre
 // The board tools' log box holding `numberedLines`, at its top, with the keyboard.
 Lines logBoxAtTop(boardtools::LogEditBox* box) {
     box->setPlainText(
-        numberedLines().trimmed().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        numberedLines().toString().trimmed().replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box->setFocus();
     box->verticalScrollBar()->setValue(0);
     settle();
@@ -305,12 +305,26 @@ TEST_F(InputShown, EveryControlThatDrawsItselfShowsWhatAnInputDoesBeforeTheInput
          }},
         {"Down in a log", isA<LogView>,
          [](QWidget* c) {
-             const Lines lines = logViewAt20(static_cast<LogView*>(c));
+             auto* view = static_cast<LogView*>(c);
+             const Lines lines = logViewAt20(view);
              ASSERT_GE(lines.count, 2);
+             // The caret on the last row shown whole: Down takes it a line further, and the
+             // lines follow it by that line.
+             const qsizetype bottom = view->source()->shownStart(20 + lines.count - 1);
+             view->select(bottom, bottom);
+             settle();
+             const int h = view->fontMetrics().lineSpacing();
+             const auto caretRow = [&] {
+                 return (view->characterRect(view->caretOffset()).top() - 2) / h;
+             };
+             const int from = caretRow();
              const QImage before = onScreen(lines.port);
              QTest::keyPress(c, Qt::Key_Down);
              settle();
-             EXPECT_EQ(lines.firstNotMoved(before, onScreen(lines.port), 1), -1);
+             // Only the caret stands elsewhere among the lines moved.
+             EXPECT_EQ(
+                 lines.firstNotMoved(before, onScreen(lines.port), 1, Rows{from - 1, caretRow()}),
+                 -1);
              QTest::keyRelease(c, Qt::Key_Down);
          }},
         {"Down on a middle line of the memory view", isA<MemoryView>,

@@ -596,15 +596,16 @@ TEST(LogViewPaint, AScrolledViewDrawsTheLinesAtItsPlace) {
     // Lines of one width (digits are as wide as each other), so that both views measure
     // the same widest line.
     const auto log = [](QChar outside) {
-        QString text;
+        widgets::LogText text;
         for (int i = 0; i < 90; ++i) {
             const bool common = i >= 30 && i < 60;
-            text += QString(12, common ? QChar(u'0' + i % 10) : outside) + QStringLiteral("\r\n");
+            text.append(QString(12, common ? QChar(u'0' + i % 10) : outside) +
+                        QStringLiteral("\r\n"));
         }
         return text;
     };
-    const QString first = log(u'1');
-    const QString second = log(u'8');
+    const widgets::LogText first = log(u'1');
+    const widgets::LogText second = log(u'8');
     widgets::LogView a;
     widgets::LogView b;
     a.setSource(&first);
@@ -640,8 +641,10 @@ TEST(LogViewPaint, AViewScrolledSidewaysMovesItsPictureTheOtherWay) {
         for (int c = 0; c < 160; ++c) text += QChar(u'0' + (c * (i + 3)) % 10);
         text += QStringLiteral("\r\n");
     }
+    widgets::LogText shown;
+    shown.append(text);
     widgets::LogView a;
-    a.setSource(&text);
+    a.setSource(&shown);
     a.resize(240, 160);
     a.show();
     // The lines are measured as they are drawn; the sideways range follows.
@@ -668,70 +671,87 @@ TEST(LogViewPaint, AViewScrolledSidewaysMovesItsPictureTheOtherWay) {
     EXPECT_EQ(picture(0), start);
 }
 
-// The keys move the view over a long log as a text view's do: a line, a page, its ends,
-// and sideways a step or to the lines' ends. A key the view has no use for goes on to its
-// window.
-TEST_F(LogPaneTest, TheKeysScrollTheViewByALineAPageOrToItsEnds) {
+// The keys move a caret over a long log as a read-only text edit's do: a character, a
+// word, a line, a page, to a line's or the log's ends; Shift selects what it passes. The
+// view follows the caret into sight. A key the view has no use for goes on to its window.
+TEST_F(LogPaneTest, TheKeysMoveTheCaretAndTheViewFollowsIt) {
     for (int i = 0; i < 200; ++i) {
         pane.appendTitled("READ", core::kLogSendRecv, QStringLiteral("0220") + QString::number(i),
                           "8008000000000077CF00 and a long tail to scroll sideways over");
     }
     view.resize(240, 160);
     view.show();
-    // The lines are measured as they are drawn; the sideways range follows.
     (void)view.grab();
     QCoreApplication::processEvents();
+    // Line 0 is empty (the log begins with a line end); entry i holds lines 3i+1 to 3i+3.
+    const QStringList lines = view.toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 601);
+    ASSERT_EQ(lines[301], QStringLiteral("05-09-2012 14:05:09\tREAD"));
+    ASSERT_EQ(lines[302], QStringLiteral("\t\t\t>>> TQ73RNDLL_SENDRECV, 0220100"));
+    const auto offset = [&](int line, int column) {
+        qsizetype at = 0;
+        for (int l = 0; l < line; ++l) at += lines[l].size() + 1;
+        return at + column;
+    };
+    const auto len = [&](int line) { return static_cast<int>(lines[line].size()); };
     QScrollBar* v = view.verticalScrollBar();
     QScrollBar* h = view.horizontalScrollBar();
-    ASSERT_GT(v->maximum(), 4 * v->pageStep());
-    ASSERT_GT(h->maximum(), 4 * h->singleStep());
-    const int middle = v->maximum() / 2;
-    const int centre = h->maximum() / 2;
+    const int page = v->pageStep();
+    ASSERT_GT(page, 3);
     const struct {
         const char* name;
+        int line, column;  // the caret before
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        std::function<int()> line;    // the first line shown afterwards
-        std::function<int()> column;  // the first pixel column shown afterwards
+        int toLine, toColumn;  // the caret after
+        QString selected;
     } keys[] = {
-        {"Up", Qt::Key_Up, {}, [&] { return middle - 1; }, [&] { return centre; }},
-        {"Down", Qt::Key_Down, {}, [&] { return middle + 1; }, [&] { return centre; }},
-        {"Page Up",
-         Qt::Key_PageUp,
-         {},
-         [&] { return middle - v->pageStep(); },
-         [&] { return centre; }},
-        {"Page Down",
-         Qt::Key_PageDown,
-         {},
-         [&] { return middle + v->pageStep(); },
-         [&] { return centre; }},
-        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, [] { return 0; }, [&] { return centre; }},
-        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, [&] { return v->maximum(); },
-         [&] { return centre; }},
-        {"Home", Qt::Key_Home, {}, [&] { return middle; }, [] { return 0; }},
-        {"End", Qt::Key_End, {}, [&] { return middle; }, [&] { return h->maximum(); }},
-        {"Left",
-         Qt::Key_Left,
-         {},
-         [&] { return middle; },
-         [&] { return centre - h->singleStep(); }},
-        {"Right",
-         Qt::Key_Right,
-         {},
-         [&] { return middle; },
-         [&] { return centre + h->singleStep(); }},
+        {"Left", 302, 6, Qt::Key_Left, {}, 302, 5, {}},
+        {"Right", 302, 6, Qt::Key_Right, {}, 302, 7, {}},
+        {"Left at a line's start", 302, 0, Qt::Key_Left, {}, 301, len(301), {}},
+        {"Right at a line's end", 301, len(301), Qt::Key_Right, {}, 302, 0, {}},
+        {"Left at the log's start", 0, 0, Qt::Key_Left, {}, 0, 0, {}},
+        {"Right at the log's end", 600, len(600), Qt::Key_Right, {}, 600, len(600), {}},
+        {"Ctrl+Left inside a word", 301, 4, Qt::Key_Left, Qt::ControlModifier, 301, 3, {}},
+        {"Ctrl+Right inside a word", 301, 4, Qt::Key_Right, Qt::ControlModifier, 301, 6, {}},
+        {"Up", 303, 6, Qt::Key_Up, {}, 302, 6, {}},
+        {"Down", 302, 6, Qt::Key_Down, {}, 303, 6, {}},
+        {"Home", 302, 6, Qt::Key_Home, {}, 302, 0, {}},
+        {"End", 302, 6, Qt::Key_End, {}, 302, len(302), {}},
+        {"Ctrl+Home", 302, 6, Qt::Key_Home, Qt::ControlModifier, 0, 0, {}},
+        {"Ctrl+End", 302, 6, Qt::Key_End, Qt::ControlModifier, 600, len(600), {}},
+        {"Shift+End", 302, 6, Qt::Key_End, Qt::ShiftModifier, 302, len(302),
+         QStringLiteral(" TQ73RNDLL_SENDRECV, 0220100")},
+        {"Shift+Down", 302, 6, Qt::Key_Down, Qt::ShiftModifier, 303, 6,
+         QStringLiteral(" TQ73RNDLL_SENDRECV, 0220100\n\t\t\t<<<")},
+        {"Shift+Left", 302, 6, Qt::Key_Left, Qt::ShiftModifier, 302, 5, QStringLiteral(">")},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
-        v->setValue(middle);
-        h->setValue(centre);
+        view.select(offset(k.line, k.column), offset(k.line, k.column));
         QTest::keyClick(&view, k.key, k.modifiers);
-        EXPECT_EQ(v->value(), k.line());
-        EXPECT_EQ(h->value(), k.column());
+        EXPECT_EQ(view.caretOffset(), offset(k.toLine, k.toColumn));
+        EXPECT_EQ(view.selectedText(), k.selected);
+        // In sight: its line among the rows shown whole, its place within the width.
+        const QRect caret = view.characterRect(view.caretOffset());
+        EXPECT_TRUE(view.viewport()->rect().contains(QPoint(caret.left(), caret.top())))
+            << caret.x() << "," << caret.y();
+        EXPECT_LE(caret.bottom(), view.viewport()->height());
     }
+    // The page keys turn a page of the view, the caret a page with it.
+    for (const int direction : {+1, -1}) {
+        SCOPED_TRACE(direction > 0 ? "Page Down" : "Page Up");
+        view.select(offset(302, 0), offset(302, 0));
+        const int top = v->value();
+        QTest::keyClick(&view, direction > 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
+        EXPECT_EQ(view.caretOffset(), offset(302 + direction * page, 0));
+        EXPECT_EQ(v->value(), top + direction * page);
+    }
+    const int middle = v->maximum() / 2;
+    const int centre = h->maximum() / 2;
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F5, Qt::Key_Return}) {
         SCOPED_TRACE(key);
+        view.select(offset(302, 6), offset(302, 6));
         v->setValue(middle);
         h->setValue(centre);
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
@@ -739,6 +759,7 @@ TEST_F(LogPaneTest, TheKeysScrollTheViewByALineAPageOrToItsEnds) {
         EXPECT_FALSE(e.isAccepted()) << "the view kept a key it has no use for";
         EXPECT_EQ(v->value(), middle);
         EXPECT_EQ(h->value(), centre);
+        EXPECT_EQ(view.caretOffset(), offset(302, 6));
     }
 }
 
@@ -877,72 +898,77 @@ TEST(LogViewBars, AfterEveryChangeOfItsTextTheBarsFitTheTextShown) {
     const QString wide = logLines(200, 150, 'W');
     const QString narrow = logLines(150, 6, 'n');
     const QString few = logLines(3, 6, 'f');
-    QString other;
+    widgets::LogText other;
     const struct {
         const char* name;
         // Changes the text of `view`, which shows `text`; returns the text shown after it.
-        std::function<const QString*(widgets::LogView& view, QString& text)> change;
+        std::function<const widgets::LogText*(widgets::LogView& view, widgets::LogText& text)>
+            change;
         bool keepsLine;    // the vertical place stays where the user left it
         bool keepsColumn;  // the sideways place stays where the user left it
         QSize size;
     } changes[] = {
         {"cleared (Clear Log)",
-         [](widgets::LogView& v, QString& text) {
+         [](widgets::LogView& v, widgets::LogText& text) {
              text.clear();
              v.textReset();
              return &text;
          },
          false, false, size},
         {"reset to a few lines",
-         [&](widgets::LogView& v, QString& text) {
-             text = few;
+         [&](widgets::LogView& v, widgets::LogText& text) {
+             text.clear();
+             text.append(few);
              v.textReset();
              return &text;
          },
          false, false, size},
         {"reset to another long log",
-         [&](widgets::LogView& v, QString& text) {
-             text = narrow;
+         [&](widgets::LogView& v, widgets::LogText& text) {
+             text.clear();
+             text.append(narrow);
              v.textReset();
              return &text;
          },
          false, false, size},
         {"cut short, then told of an entry",
-         [&](widgets::LogView& v, QString& text) {
-             text = few;
+         [&](widgets::LogView& v, widgets::LogText& text) {
+             text.clear();
+             text.append(few);
              v.textAppended();
              return &text;
          },
          false, false, size},
         {"a new source as wide",
-         [&](widgets::LogView& v, QString&) {
-             other = logLines(120, 150, 'O');
+         [&](widgets::LogView& v, widgets::LogText&) {
+             other.clear();
+             other.append(logLines(120, 150, 'O'));
              v.setSource(&other);
              return &other;
          },
          false, false, size},
         {"a new empty source",
-         [&](widgets::LogView& v, QString&) {
+         [&](widgets::LogView& v, widgets::LogText&) {
              other.clear();
              v.setSource(&other);
              return &other;
          },
          false, false, size},
         {"no source",
-         [](widgets::LogView& v, QString&) -> const QString* {
+         [](widgets::LogView& v, widgets::LogText&) -> const widgets::LogText* {
              v.setSource(nullptr);
              return nullptr;
          },
          false, false, size},
         {"an entry",
-         [](widgets::LogView& v, QString& text) {
-             text += logLines(30, 150, 'W');
+         [](widgets::LogView& v, widgets::LogText& text) {
+             text.append(logLines(30, 150, 'W'));
              v.textAppended();
              return &text;
          },
          false, true, size},
         {"resized",
-         [](widgets::LogView& v, QString& text) {
+         [](widgets::LogView& v, widgets::LogText& text) {
              v.resize(300, 220);
              return &text;
          },
@@ -950,7 +976,8 @@ TEST(LogViewBars, AfterEveryChangeOfItsTextTheBarsFitTheTextShown) {
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
-        QString text = wide;
+        widgets::LogText text;
+        text.append(wide);
         widgets::LogView view;
         view.setSource(&text);
         view.resize(size);
@@ -964,7 +991,7 @@ TEST(LogViewBars, AfterEveryChangeOfItsTextTheBarsFitTheTextShown) {
         const int line = v->value();
         const int column = h->value();
 
-        const QString* shown = c.change(view, text);
+        const widgets::LogText* shown = c.change(view, text);
         widgets::LogView fresh;
         fresh.setSource(shown);
         fresh.resize(c.size);
