@@ -35,6 +35,7 @@
 #include "sending_buttons.hpp"
 #include "shell/main_window.hpp"
 #include "shell/program_icon.hpp"
+#include "widgets/log_text.hpp"
 #include "widgets/log_view.hpp"
 #include "widgets/memory_view.hpp"
 #include "widgets/page_write_panel.hpp"
@@ -362,7 +363,9 @@ const char* nameOf(Filled f) {
 std::optional<std::pair<Filled, QSize>> fillPastItsSize(QAbstractScrollArea* area,
                                                         core::ProgramValues& values) {
     if (auto* log = qobject_cast<widgets::LogView*>(area)) {
-        log->setSource(&overflowingText());
+        static widgets::LogText kept;
+        if (kept.isEmpty()) kept.append(overflowingText());
+        log->setSource(&kept);
         // A log measures its lines as it draws them, once its window draws again after a run.
         EXPECT_TRUE(QTest::qWaitFor([log] { return log->updatesEnabled(); }));
         (void)log->grab();
