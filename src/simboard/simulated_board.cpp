@@ -25,6 +25,9 @@ using reader::LibraryStatus;
 namespace {
 
 constexpr LibraryStatus kHandleInvalid = 1;
+
+// What the library sends the board for a call: a function code, then the request's bytes.
+std::size_t requestBytes(std::string_view hex = {}) { return 1 + hex.size() / 2; }
 constexpr std::size_t kMaxAnswer = AnswerBuffer::kSize - 1;
 
 // Far more than any board description; a larger file is not one.
@@ -116,7 +119,8 @@ SimulatedBoard::SimulatedBoard(const BoardConfig& config)
     plugged_ = connected_ = config_.plugged;
 }
 
-SimulatedBoard::SimulatedBoard(std::string programFolder) : SimulatedBoard() {
+SimulatedBoard::SimulatedBoard(std::string programFolder, Pace pace) : SimulatedBoard() {
+    builtPace_ = pace;
     iniPath_ = std::move(programFolder) + "/" + kBoardIniName;
     reloadIni();
     connected_ = plugged_;
@@ -172,6 +176,26 @@ void SimulatedBoard::tellIniWarnings() {
 void SimulatedBoard::unplug() { plugged_ = connected_ = false; }
 void SimulatedBoard::replug() { plugged_ = true; }
 
+void SimulatedBoard::waitAtPace(Duration duration) {
+    if (pace() == Pace::Real) pacer_->wait(duration);
+}
+
+template <class Call>
+LibraryStatus SimulatedBoard::exchange(std::size_t sentBytes, const AnswerBuffer& answer,
+                                       Call call) {
+    // Only what this call sent counts (a test may have spoken to the antenna directly).
+    antenna_.takeAirTime();
+    const LibraryStatus status = call();
+    const Duration air = antenna_.takeAirTime();
+    if (status == reader::kStatusUnreachable) {
+        waitAtPace(kUnreachableCallTime);
+    } else {
+        // The answer's hex text, two characters a byte.
+        waitAtPace(usbExchangeTime(sentBytes, answer.text().size() / 2) + air);
+    }
+    return status;
+}
+
 bool SimulatedBoard::intercepted(Fn f, AnswerBuffer& answer, LibraryStatus& status) {
     if (auto canned = faults_.take(f)) {
         if (canned->text) answer.setText(*canned->text);
@@ -186,40 +210,49 @@ bool SimulatedBoard::intercepted(Fn f, AnswerBuffer& answer, LibraryStatus& stat
 }
 
 LibraryStatus SimulatedBoard::answerWith(Fn f, AnswerBuffer& answer, const std::string& text) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(f, answer, status)) return status;
-    setAnswer(answer, text);
-    return reader::kStatusOk;
+    return exchange(requestBytes(), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(f, answer, status)) return status;
+        setAnswer(answer, text);
+        return reader::kStatusOk;
+    });
 }
 
 LibraryStatus SimulatedBoard::usbConnect() {
     if (auto canned = faults_.take(Fn::UsbConnect)) return canned->status;
     reloadIni();
     tellIniWarnings();
-    if (!plugged_) return kHandleInvalid;
+    if (!plugged_) {
+        waitAtPace(kUnreachableCallTime);
+        return kHandleInvalid;
+    }
     connected_ = true;
     transceiver_.reset();
+    waitAtPace(kUsbConnectTime);
     return reader::kStatusOk;
 }
 
+// The library checks the handle it holds: nothing goes to the board, so no wait.
 LibraryStatus SimulatedBoard::usbHandleCheck() {
     if (auto canned = faults_.take(Fn::UsbHandleCheck)) return canned->status;
     return connected() ? reader::kStatusOk : kHandleInvalid;
 }
 
 LibraryStatus SimulatedBoard::kvCmd(std::string_view request, AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::KvCmd, answer, status)) return status;
-    std::string text;
-    if (request.size() >= 2 && request.substr(0, 2) == "01") {
-        text = transceiver_.frame(request.substr(2));
-    } else if (request.size() >= 2 && request.substr(0, 2) == "02") {
-        text = firmwareFrame(request.substr(2));
-    } else {
-        text = std::string(kInvalidCommandAnswer);
-    }
-    setAnswer(answer, text);
-    return reader::kStatusOk;
+    return exchange(requestBytes(request), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::KvCmd, answer, status)) return status;
+        std::string text;
+        if (request.size() >= 2 && request.substr(0, 2) == "01") {
+            text = transceiver_.frame(request.substr(2));
+        } else if (request.size() >= 2 && request.substr(0, 2) == "02") {
+            text = firmwareFrame(request.substr(2));
+        } else {
+            text = std::string(kInvalidCommandAnswer);
+        }
+        setAnswer(answer, text);
+        return reader::kStatusOk;
+    });
 }
 
 std::string SimulatedBoard::firmwareFrame(std::string_view hex) {
@@ -234,19 +267,23 @@ std::string SimulatedBoard::firmwareFrame(std::string_view hex) {
 }
 
 LibraryStatus SimulatedBoard::select(std::string_view request, AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::Select, answer, status)) return status;
-    const auto data = parseHex(request);
-    setAnswer(answer, data ? transceiver_.select(*data) : std::string(kInvalidCommandAnswer));
-    return reader::kStatusOk;
+    return exchange(requestBytes(request), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::Select, answer, status)) return status;
+        const auto data = parseHex(request);
+        setAnswer(answer, data ? transceiver_.select(*data) : std::string(kInvalidCommandAnswer));
+        return reader::kStatusOk;
+    });
 }
 
 LibraryStatus SimulatedBoard::sendReceive(std::string_view request, AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::SendReceive, answer, status)) return status;
-    const auto data = parseHex(request);
-    setAnswer(answer, data ? transceiver_.sendRecv(*data) : std::string(kInvalidCommandAnswer));
-    return reader::kStatusOk;
+    return exchange(requestBytes(request), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::SendReceive, answer, status)) return status;
+        const auto data = parseHex(request);
+        setAnswer(answer, data ? transceiver_.sendRecv(*data) : std::string(kInvalidCommandAnswer));
+        return reader::kStatusOk;
+    });
 }
 
 LibraryStatus SimulatedBoard::echo(AnswerBuffer& answer) {
@@ -258,14 +295,17 @@ LibraryStatus SimulatedBoard::idn(AnswerBuffer& answer) {
 }
 
 LibraryStatus SimulatedBoard::fieldOff(AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::FieldOff, answer, status)) return status;
-    transceiver_.fieldOff();
-    answer.setText("0000");
-    return reader::kStatusOk;
+    return exchange(requestBytes(), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::FieldOff, answer, status)) return status;
+        transceiver_.fieldOff();
+        answer.setText("0000");
+        return reader::kStatusOk;
+    });
 }
 
-// The library knows its own revision: it answers with the board unplugged too.
+// The library knows its own revision: it answers with the board unplugged too, and at
+// once, since it asks the board nothing.
 LibraryStatus SimulatedBoard::getDllRev(AnswerBuffer& answer) {
     if (auto canned = faults_.take(Fn::GetDllRev)) {
         if (canned->text) answer.setText(*canned->text);
@@ -278,11 +318,13 @@ LibraryStatus SimulatedBoard::getDllRev(AnswerBuffer& answer) {
 // A reset of the chip's interface resets the chip: the protocol and registers are
 // lost, as after power-up.
 LibraryStatus SimulatedBoard::resetSpi(AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::ResetSpi, answer, status)) return status;
-    transceiver_.reset();
-    answer.setText("0000");
-    return reader::kStatusOk;
+    return exchange(requestBytes(), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::ResetSpi, answer, status)) return status;
+        transceiver_.reset();
+        answer.setText("0000");
+        return reader::kStatusOk;
+    });
 }
 
 // Idle never sleeps here, so the pulses that would wake it have nothing left to do.
