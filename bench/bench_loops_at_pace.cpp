@@ -94,7 +94,7 @@ void BM_LoopAtRealPace(benchmark::State& state, const LoopCase& loop) {
     if (!w) return state.SkipWithError("the window did not open");
     // What the window's load leaves for later, at the program's timing, is done first.
     QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    QTimer::singleShot(benchsupport::smokeRun() ? 100 : 500, &settle, &QEventLoop::quit);
     settle.exec();
     if (loop.prepare) loop.prepare(*w);
     auto* box = child<QCheckBox>(*w, loop.loopBox);
