@@ -1,7 +1,15 @@
 #include "simboard/pace.hpp"
 
 #include <algorithm>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <thread>
+#endif
 
 #include "simboard/iso14443a_frame.hpp"
 
@@ -135,7 +143,15 @@ Duration felica(const TagRequest& request, const std::vector<TagAnswer>& answers
 class SleepingPacer final : public Pacer {
   public:
     void wait(Duration duration) override {
-        if (duration > Duration::zero()) std::this_thread::sleep_for(duration);
+        if (duration <= Duration::zero()) return;
+#ifdef _WIN32
+        // The system's own sleep, in whole milliseconds rounded up: the standard library's
+        // thread support is not in every Windows build of the compiler.
+        constexpr Duration kMs = std::chrono::milliseconds(1);
+        ::Sleep(static_cast<DWORD>((duration + kMs - Duration(1)) / kMs));
+#else
+        std::this_thread::sleep_for(duration);
+#endif
     }
 };
 
