@@ -8,14 +8,16 @@
 #include "simboard/simulated_board.hpp"
 
 Program::Program(const QString& programFolder, core::Ui& ui, core::Clock& clock,
-                 core::Timing& timing) {
+                 core::Timing& timing, simboard::Pace boardPace) {
     // A reader library file beside the program drives the real board; without one (or
     // when it does not load, which the main window tells the user) the simulated board
     // stands in. What it could not take from its simulated-board.ini is told at the
     // connect that reads the file, else the user would only see tags missing.
-    chosen_ = core::chooseReader(programFolder, [&programFolder, &ui] {
+    // The simulated board answers at a real board's pace: a loop left running on it then
+    // goes no faster, and grows its log no faster, than on a board on the cable.
+    chosen_ = core::chooseReader(programFolder, [&programFolder, &ui, boardPace] {
         auto board = std::make_unique<simboard::SimulatedBoard>(
-            QFile::encodeName(programFolder).toStdString());
+            QFile::encodeName(programFolder).toStdString(), boardPace);
         board->setIniWarningListener([&ui](const std::string& message) {
             ui.messageBox(QString::fromStdString(message),
                           QString::fromLatin1(simboard::kBoardIniName), core::MsgIcon::Exclamation,

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/app_context.hpp"
+#include "simboard/pace.hpp"
 
 namespace shell {
 class MainWindow;
@@ -14,7 +15,10 @@ class MainWindow;
 // main() and the tests start the program through this one path.
 class Program {
   public:
-    Program(const QString& programFolder, core::Ui& ui, core::Clock& clock, core::Timing& timing);
+    // `boardPace`: how fast the simulated board answers unless its simulated-board.ini
+    // says otherwise; the program runs at a real board's pace, the tests without waits.
+    Program(const QString& programFolder, core::Ui& ui, core::Clock& clock, core::Timing& timing,
+            simboard::Pace boardPace = simboard::Pace::Real);
     ~Program();
 
     Program(const Program&) = delete;

@@ -12,6 +12,7 @@ std::vector<TagAnswer> Antenna::broadcast(const TagRequest& request) {
         if (!tag->hears(request.config)) continue;
         if (auto answer = tag->receive(request)) answers.push_back(std::move(*answer));
     }
+    airTime_ += airTime(request, answers);
     return answers;
 }
 

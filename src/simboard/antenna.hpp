@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simboard/combiner.hpp"
+#include "simboard/pace.hpp"
 #include "simboard/tag.hpp"
 
 namespace simboard {
@@ -31,8 +33,13 @@ class Antenna {
     // The field went off: every tag back to its power-up state.
     void fieldOff();
 
+    // The air time of the requests since the last take: every request the transceiver
+    // or the board's firmware sends passes through broadcast.
+    Duration takeAirTime() { return std::exchange(airTime_, Duration::zero()); }
+
   private:
     std::vector<std::unique_ptr<Tag>> tags_;
+    Duration airTime_ = Duration::zero();
 };
 
 }  // namespace simboard

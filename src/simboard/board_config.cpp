@@ -188,6 +188,10 @@ class Reader {
             ok = assignBool(value, c.idleAnswerCarriesReason);
         } else if (key == "emptyantenna") {
             ok = assignBool(value, emptyAntenna_);
+        } else if (key == "pace") {
+            const std::string pace = lower(value);
+            ok = pace == "real" || pace == "none";
+            if (ok) c.pace = pace == "real" ? Pace::Real : Pace::None;
         } else if (key == "detectoramplitude") {
             ok = assignByte(value, c.detector.amplitudeWithoutTag);
         } else if (key == "detectoramplitudewithtag") {

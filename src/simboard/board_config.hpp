@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "simboard/pace.hpp"
 #include "simboard/tag.hpp"
 #include "simboard/tag_detector.hpp"
 #include "simboard/tag_factories.hpp"
@@ -25,6 +26,8 @@ struct BoardConfig {
     TagDetector detector;
     // The tags on the antenna; nothing means the default antenna.
     std::optional<std::vector<TagSpec>> tags;
+    // Nothing: the pace the board was built with (real for the program's own).
+    std::optional<Pace> pace;
 
     bool operator==(const BoardConfig&) const = default;
 };

@@ -1,20 +1,8 @@
 #include "simboard/simulated_board.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
-#ifdef __unix__
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-
 #include "simboard/default_antenna.hpp"
 #include "simboard/hex.hpp"
+#include "simboard/ini_file.hpp"
 #include "simboard/tag_factories.hpp"
 
 namespace simboard {
@@ -25,64 +13,10 @@ using reader::LibraryStatus;
 namespace {
 
 constexpr LibraryStatus kHandleInvalid = 1;
+
+// What the library sends the board for a call: a function code, then the request's bytes.
+std::size_t requestBytes(std::string_view hex = {}) { return 1 + hex.size() / 2; }
 constexpr std::size_t kMaxAnswer = AnswerBuffer::kSize - 1;
-
-// Far more than any board description; a larger file is not one.
-constexpr std::uintmax_t kMaxIniBytes = std::uintmax_t{4} * 1024 * 1024;
-
-struct IniFile {
-    std::optional<std::string> text;  // nothing: absent, or refused
-    bool refused = false;             // there, but not a regular file that can be read whole
-};
-
-// The file is read only when it is a regular file of at most kMaxIniBytes: a FIFO under
-// its name would block every reconnect, and a link to an endless device would be read
-// until memory runs out.
-IniFile readIniFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return {};
-    IniFile refused{std::nullopt, true};
-    if (!fs::is_regular_file(status)) return refused;
-#ifdef __unix__
-    // O_NONBLOCK: should a FIFO take the file's place after the look above, the open
-    // still returns at once, and what was opened is judged again below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return refused;
-    struct stat opened {};
-    std::string text;
-    bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-              static_cast<std::uintmax_t>(opened.st_size) <= kMaxIniBytes;
-    if (ok) {
-        text.resize(static_cast<std::size_t>(opened.st_size) + 1);
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        // A file that grew past its size while being read is not taken half.
-        ok = ok && got < text.size();
-        text.resize(got);
-    }
-    ::close(fd);
-    if (!ok) return refused;
-    return {std::move(text), false};
-#else
-    if (fs::file_size(path, error) > kMaxIniBytes || error) return refused;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refused;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad() || text.str().size() > kMaxIniBytes) return refused;
-    return {text.str(), false};
-#endif
-}
 
 // A longer answer would not fit the caller's buffer (a tag model's own combiner might
 // build one): the transceiver reports a receive-buffer overflow instead.
@@ -116,7 +50,8 @@ SimulatedBoard::SimulatedBoard(const BoardConfig& config)
     plugged_ = connected_ = config_.plugged;
 }
 
-SimulatedBoard::SimulatedBoard(std::string programFolder) : SimulatedBoard() {
+SimulatedBoard::SimulatedBoard(std::string programFolder, Pace pace) : SimulatedBoard() {
+    builtPace_ = pace;
     iniPath_ = std::move(programFolder) + "/" + kBoardIniName;
     reloadIni();
     connected_ = plugged_;
@@ -154,7 +89,10 @@ void SimulatedBoard::reloadIni() {
         iniWarnings_ = std::move(parsed.warnings);
         applyConfig(parsed.config);
     }
-    if (file.refused) {
+    if (!file.openFailure.empty()) {
+        iniWarnings_.push_back(std::string(kBoardIniName) + " cannot be opened (" +
+                               file.openFailure + "): the default board stands");
+    } else if (file.refused) {
         iniWarnings_.push_back(std::string(kBoardIniName) +
                                " is not a regular file of at most 4 MB that can be read: "
                                "the default board stands");
@@ -172,6 +110,26 @@ void SimulatedBoard::tellIniWarnings() {
 void SimulatedBoard::unplug() { plugged_ = connected_ = false; }
 void SimulatedBoard::replug() { plugged_ = true; }
 
+void SimulatedBoard::waitAtPace(Duration duration) {
+    if (pace() == Pace::Real) pacer_->wait(duration);
+}
+
+template <class Call>
+LibraryStatus SimulatedBoard::exchange(std::size_t sentBytes, const AnswerBuffer& answer,
+                                       Call call) {
+    // Only what this call sent counts (a test may have spoken to the antenna directly).
+    antenna_.takeAirTime();
+    const LibraryStatus status = call();
+    const Duration air = antenna_.takeAirTime();
+    if (status == reader::kStatusUnreachable) {
+        waitAtPace(kUnreachableCallTime);
+    } else {
+        // The answer's hex text, two characters a byte.
+        waitAtPace(usbExchangeTime(sentBytes, answer.text().size() / 2) + air);
+    }
+    return status;
+}
+
 bool SimulatedBoard::intercepted(Fn f, AnswerBuffer& answer, LibraryStatus& status) {
     if (auto canned = faults_.take(f)) {
         if (canned->text) answer.setText(*canned->text);
@@ -186,40 +144,49 @@ bool SimulatedBoard::intercepted(Fn f, AnswerBuffer& answer, LibraryStatus& stat
 }
 
 LibraryStatus SimulatedBoard::answerWith(Fn f, AnswerBuffer& answer, const std::string& text) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(f, answer, status)) return status;
-    setAnswer(answer, text);
-    return reader::kStatusOk;
+    return exchange(requestBytes(), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(f, answer, status)) return status;
+        setAnswer(answer, text);
+        return reader::kStatusOk;
+    });
 }
 
 LibraryStatus SimulatedBoard::usbConnect() {
     if (auto canned = faults_.take(Fn::UsbConnect)) return canned->status;
     reloadIni();
     tellIniWarnings();
-    if (!plugged_) return kHandleInvalid;
+    if (!plugged_) {
+        waitAtPace(kUnreachableCallTime);
+        return kHandleInvalid;
+    }
     connected_ = true;
     transceiver_.reset();
+    waitAtPace(kUsbConnectTime);
     return reader::kStatusOk;
 }
 
+// The library checks the handle it holds: nothing goes to the board, so no wait.
 LibraryStatus SimulatedBoard::usbHandleCheck() {
     if (auto canned = faults_.take(Fn::UsbHandleCheck)) return canned->status;
     return connected() ? reader::kStatusOk : kHandleInvalid;
 }
 
 LibraryStatus SimulatedBoard::kvCmd(std::string_view request, AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::KvCmd, answer, status)) return status;
-    std::string text;
-    if (request.size() >= 2 && request.substr(0, 2) == "01") {
-        text = transceiver_.frame(request.substr(2));
-    } else if (request.size() >= 2 && request.substr(0, 2) == "02") {
-        text = firmwareFrame(request.substr(2));
-    } else {
-        text = std::string(kInvalidCommandAnswer);
-    }
-    setAnswer(answer, text);
-    return reader::kStatusOk;
+    return exchange(requestBytes(request), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::KvCmd, answer, status)) return status;
+        std::string text;
+        if (request.size() >= 2 && request.substr(0, 2) == "01") {
+            text = transceiver_.frame(request.substr(2));
+        } else if (request.size() >= 2 && request.substr(0, 2) == "02") {
+            text = firmwareFrame(request.substr(2));
+        } else {
+            text = std::string(kInvalidCommandAnswer);
+        }
+        setAnswer(answer, text);
+        return reader::kStatusOk;
+    });
 }
 
 std::string SimulatedBoard::firmwareFrame(std::string_view hex) {
@@ -234,19 +201,23 @@ std::string SimulatedBoard::firmwareFrame(std::string_view hex) {
 }
 
 LibraryStatus SimulatedBoard::select(std::string_view request, AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::Select, answer, status)) return status;
-    const auto data = parseHex(request);
-    setAnswer(answer, data ? transceiver_.select(*data) : std::string(kInvalidCommandAnswer));
-    return reader::kStatusOk;
+    return exchange(requestBytes(request), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::Select, answer, status)) return status;
+        const auto data = parseHex(request);
+        setAnswer(answer, data ? transceiver_.select(*data) : std::string(kInvalidCommandAnswer));
+        return reader::kStatusOk;
+    });
 }
 
 LibraryStatus SimulatedBoard::sendReceive(std::string_view request, AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::SendReceive, answer, status)) return status;
-    const auto data = parseHex(request);
-    setAnswer(answer, data ? transceiver_.sendRecv(*data) : std::string(kInvalidCommandAnswer));
-    return reader::kStatusOk;
+    return exchange(requestBytes(request), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::SendReceive, answer, status)) return status;
+        const auto data = parseHex(request);
+        setAnswer(answer, data ? transceiver_.sendRecv(*data) : std::string(kInvalidCommandAnswer));
+        return reader::kStatusOk;
+    });
 }
 
 LibraryStatus SimulatedBoard::echo(AnswerBuffer& answer) {
@@ -258,14 +229,17 @@ LibraryStatus SimulatedBoard::idn(AnswerBuffer& answer) {
 }
 
 LibraryStatus SimulatedBoard::fieldOff(AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::FieldOff, answer, status)) return status;
-    transceiver_.fieldOff();
-    answer.setText("0000");
-    return reader::kStatusOk;
+    return exchange(requestBytes(), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::FieldOff, answer, status)) return status;
+        transceiver_.fieldOff();
+        answer.setText("0000");
+        return reader::kStatusOk;
+    });
 }
 
-// The library knows its own revision: it answers with the board unplugged too.
+// The library knows its own revision: it answers with the board unplugged too, and at
+// once, since it asks the board nothing.
 LibraryStatus SimulatedBoard::getDllRev(AnswerBuffer& answer) {
     if (auto canned = faults_.take(Fn::GetDllRev)) {
         if (canned->text) answer.setText(*canned->text);
@@ -278,11 +252,13 @@ LibraryStatus SimulatedBoard::getDllRev(AnswerBuffer& answer) {
 // A reset of the chip's interface resets the chip: the protocol and registers are
 // lost, as after power-up.
 LibraryStatus SimulatedBoard::resetSpi(AnswerBuffer& answer) {
-    LibraryStatus status = reader::kStatusOk;
-    if (intercepted(Fn::ResetSpi, answer, status)) return status;
-    transceiver_.reset();
-    answer.setText("0000");
-    return reader::kStatusOk;
+    return exchange(requestBytes(), answer, [&] {
+        LibraryStatus status = reader::kStatusOk;
+        if (intercepted(Fn::ResetSpi, answer, status)) return status;
+        transceiver_.reset();
+        answer.setText("0000");
+        return reader::kStatusOk;
+    });
 }
 
 // Idle never sleeps here, so the pulses that would wake it have nothing left to do.

@@ -9,22 +9,25 @@
 #include "simboard/antenna.hpp"
 #include "simboard/board_config.hpp"
 #include "simboard/faults.hpp"
+#include "simboard/pace.hpp"
 #include "simboard/transceiver.hpp"
 
 namespace simboard {
 
 // The DEMO-TQ73RN-A board in software: the program's default reader.
 //
-// Every call answers at once and deterministically. When built with a program folder
-// the board reads simulated-board.ini from it at construction and at every
-// usbConnect, so a user can change the antenna, unplug the board or put a tag on the
-// detector, and reconnect.
+// Every call answers deterministically, at once or at a real board's pace (see Pace).
+// When built with a program folder the board reads simulated-board.ini from it at
+// construction and at every usbConnect, so a user can change the antenna, unplug the
+// board or put a tag on the detector, and reconnect.
 class SimulatedBoard : public reader::ReaderLibrary {
   public:
-    // Default identity and revisions, the default antenna, no ini file.
+    // Default identity and revisions, the default antenna, no ini file, no wait.
     SimulatedBoard();
-    explicit SimulatedBoard(std::string programFolder);
-    // A board built in code (tests): this configuration, its tags from the factories.
+    // `pace` holds unless the ini sets one.
+    SimulatedBoard(std::string programFolder, Pace pace);
+    // A board built in code (tests): this configuration, its tags from the factories; no
+    // wait unless the configuration sets a pace.
     explicit SimulatedBoard(const BoardConfig& config);
     // The transceiver points into the board.
     SimulatedBoard(const SimulatedBoard&) = delete;
@@ -57,6 +60,12 @@ class SimulatedBoard : public reader::ReaderLibrary {
 
     Antenna& antenna() { return antenna_; }
     const Transceiver& transceiver() const { return transceiver_; }
+    // The pace in force: the ini's, else the one the board was built with.
+    Pace pace() const { return config_.pace.value_or(builtPace_); }
+    // Who carries out the waits at real pace: the sleeping pacer unless a test plugs its
+    // own. It must outlive the board.
+    void setPacer(Pacer& pacer) { pacer_ = &pacer; }
+
     // What the last ini read ignored.
     const std::vector<std::string>& iniWarnings() const { return iniWarnings_; }
     // Called at the usbConnect after a read of a changed simulated-board.ini that ignored
@@ -91,6 +100,12 @@ class SimulatedBoard : public reader::ReaderLibrary {
     void reloadIni();
     void tellIniWarnings();
     void applyIdentity();
+    // Runs one call that goes to the board and, at real pace, waits what it took there:
+    // its USB exchange (`sentBytes` out, the answer in) and its air time.
+    template <class Call>
+    reader::LibraryStatus exchange(std::size_t sentBytes, const reader::AnswerBuffer& answer,
+                                   Call call);
+    void waitAtPace(Duration duration);
 
     std::optional<std::string> iniPath_;
     std::optional<std::string> lastIniText_;
@@ -104,6 +119,8 @@ class SimulatedBoard : public reader::ReaderLibrary {
     std::function<void(const std::string&)> iniWarningListener_;
     bool plugged_ = true;
     bool connected_ = true;
+    Pace builtPace_ = Pace::None;
+    Pacer* pacer_ = &sleepingPacer();
 };
 
 }  // namespace simboard

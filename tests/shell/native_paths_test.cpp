@@ -39,7 +39,7 @@ class StartedProgram {
         library.write("not a library\n");
         library.close();
         ui.expectMessage();
-        program.emplace(folder.path(), ui, clock, timing);
+        program.emplace(folder.path(), ui, clock, timing, simboard::Pace::None);
         program->start();
         timing.advance(2000);
         timing.advance(3000);

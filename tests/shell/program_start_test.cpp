@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <chrono>
 
 #include "core/product_catalogue.hpp"
 #include "core/settings_file.hpp"
@@ -12,6 +13,7 @@
 #include "fake_time.hpp"
 #include "program.hpp"
 #include "qstring_printer.hpp"
+#include "reader/answer_buffer.hpp"
 #include "scratch_config_folder.hpp"
 #include "scripted_ui.hpp"
 #include "shell/main_window.hpp"
@@ -44,7 +46,7 @@ TEST(ProgramStart, FirstStartWithNothingBesideTheProgramIsSilentAndFindsTheSimul
     testsupport::ScriptedUi ui;
     testsupport::FixedClock clock;
     testsupport::FakeTiming timing;
-    Program program(programFolder.path(), ui, clock, timing);
+    Program program(programFolder.path(), ui, clock, timing, simboard::Pace::None);
     program.start();
     EXPECT_EQ(program.mainWindow().windowTitle(),
               QStringLiteral("  TQ73RN Development Software - simulated board"));
@@ -77,7 +79,7 @@ TEST(ProgramStart, TheSimulatedBoardTakesTheIniBesideTheProgram) {
     testsupport::ScriptedUi ui;
     testsupport::FixedClock clock;
     testsupport::FakeTiming timing;
-    Program program(programFolder.path(), ui, clock, timing);
+    Program program(programFolder.path(), ui, clock, timing, simboard::Pace::None);
     program.start();
     timing.advance(2000);
     EXPECT_TRUE(
@@ -102,7 +104,7 @@ TEST(ProgramStart, WhatTheIniBesideTheProgramLeftOutIsToldAsAWarning) {
     ui.expectMessage();
     testsupport::FixedClock clock;
     testsupport::FakeTiming timing;
-    Program program(programFolder.path(), ui, clock, timing);
+    Program program(programFolder.path(), ui, clock, timing, simboard::Pace::None);
     program.start();
     timing.advance(2000);
     timing.advance(3000);
@@ -114,6 +116,24 @@ TEST(ProgramStart, WhatTheIniBesideTheProgramLeftOutIsToldAsAWarning) {
     EXPECT_EQ(told.icon, core::MsgIcon::Exclamation);
     EXPECT_EQ(told.buttons, core::MsgButtons::Ok);
     EXPECT_TRUE(program.mainWindow().menusEnabled());
+}
+
+// The program as main() builds it, with no simulated-board.ini, answers at a real board's
+// pace: a loop left running on it goes no faster than on a board on the cable. Even the
+// shortest call, an echo, is a USB exchange each way.
+TEST(ProgramStart, TheProgramsOwnSimulatedBoardAnswersAtARealBoardsPace) {
+    const testsupport::ScratchConfigFolder config;
+    QTemporaryDir programFolder;
+    putProductsFileIn(programFolder);
+    testsupport::ScriptedUi ui;
+    testsupport::FixedClock clock;
+    testsupport::FakeTiming timing;
+    Program program(programFolder.path(), ui, clock, timing);
+    reader::AnswerBuffer answer;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(program.context().reader().echo(answer), reader::kStatusOk);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2));
+    EXPECT_EQ(answer.text(), "5500");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST(BoardIni, GoodFileSetsBoardAndTags) {
         "idleAnswerCarriesReason=0\n"
         "detectorAmplitude=B0\n"
         "detectorAmplitudeWithTag=70\n"
+        "pace=none\n"
         "\n"
         "[tag.1]\n"
         "kind=ISO15693\n"
@@ -55,6 +56,7 @@ TEST(BoardIni, GoodFileSetsBoardAndTags) {
     EXPECT_FALSE(c.idleAnswerCarriesReason);
     EXPECT_EQ(c.detector.amplitudeWithoutTag, 0xB0);
     EXPECT_EQ(c.detector.amplitudeWithTag, 0x70);
+    EXPECT_EQ(c.pace, Pace::None);
     ASSERT_TRUE(c.tags);
     const std::vector<TagSpec> expected = {
         {"iso15693", {{"uid", "E0FF123456789ABC"}}},
@@ -83,13 +85,13 @@ TEST(BoardIni, UnreadableLinesAreIgnoredAndTheDefaultsStand) {
          "[board]\nidentity=\nidentity=" + std::string(61, 'A') +
              "\nidentity=caf\xC3\xA9\nlibraryRevision=\nfirmwareRevision=0G\n"
              "firmwareRevision=\ninterfacePinState=0101\nplugged=maybe\n"
-             "detectorAmplitude=100\nunknownKey=1\n=novalue\nnoequals\n",
+             "detectorAmplitude=100\nunknownKey=1\n=novalue\nnoequals\npace=fast\n",
          {"line 2: bad value for identity", "line 3: bad value for identity",
           "line 4: bad value for identity", "line 5: bad value for libraryRevision",
           "line 6: bad value for firmwareRevision", "line 7: bad value for firmwareRevision",
           "line 8: bad value for interfacePinState", "line 9: bad value for plugged",
           "line 10: bad value for detectorAmplitude", "line 11: unknown key unknownKey",
-          "line 12: empty key", "line 13: not a key=value line"}},
+          "line 12: empty key", "line 13: not a key=value line", "line 14: bad value for pace"}},
         {"tag without kind", "[tag.1]\nuid=01\n", {"line 1: tag section without kind= is ignored"}},
         // Only "board" and names that begin with "tag." are sections of this file.
         {"names that only resemble a section's",
@@ -128,6 +130,7 @@ TEST(BoardIni, ValuesAtTheEdgesOfTheirKeysAreTaken) {
         {"interfacePinState=FF", [](const BoardConfig& c) { return c.interfacePinState == 0xFF; }},
         {"detectorAmplitude=00",
          [](const BoardConfig& c) { return c.detector.amplitudeWithoutTag == 0x00; }},
+        {"pace=Real", [](const BoardConfig& c) { return c.pace == Pace::Real; }},
     };
     ASSERT_EQ(longestIdentity.size(), kMaxIdentificationLength);
     ASSERT_EQ(longestRevision.size(), 32u);
@@ -316,7 +319,7 @@ class BoardIniFile : public ::testing::Test {
 
 TEST_F(BoardIniFile, UnpluggedBoardComesBackWhenTheFileSaysSoAtReconnect) {
     write("[board]\nplugged=false\n");
-    SimulatedBoard board(folderPath());
+    SimulatedBoard board(folderPath(), Pace::None);
     EXPECT_NE(board.usbHandleCheck(), 0);
     echo(board, reader::kStatusUnreachable);
     EXPECT_NE(board.usbConnect(), 0);
@@ -332,7 +335,7 @@ TEST_F(BoardIniFile, UnpluggedBoardComesBackWhenTheFileSaysSoAtReconnect) {
 
 TEST_F(BoardIniFile, TheAntennaIsRebuiltOnlyWhenTheFileChanges) {
     write("[board]\nemptyAntenna=true\n");
-    SimulatedBoard board(folderPath());
+    SimulatedBoard board(folderPath(), Pace::None);
     EXPECT_EQ(board.antenna().size(), 0u);
     // Stands for a tag whose memory the user has written since.
     testing::addDummy(board.antenna(), Protocol::Iso15693, {0x00});
@@ -358,7 +361,7 @@ TEST_F(BoardIniFile, AFifoADeviceOrAHugeFileLeavesTheDefaultBoard) {
     for (testsupport::HostileFile kind : testsupport::kHostileFiles) {
         SCOPED_TRACE(testsupport::hostileFileName(kind));
         write("[board]\nplugged=false\n");
-        SimulatedBoard board(folderPath());
+        SimulatedBoard board(folderPath(), Pace::None);
         ASSERT_NE(board.usbConnect(), 0);
 
         // The huge one would unplug the board, were it read.
@@ -371,7 +374,7 @@ TEST_F(BoardIniFile, AFifoADeviceOrAHugeFileLeavesTheDefaultBoard) {
         EXPECT_EQ(board.iniWarnings().size(), 1u);
         EXPECT_EQ(echo(board, reader::kStatusOk), "5500");
         // A board made while the name is taken starts as the default board too.
-        SimulatedBoard fresh(folderPath());
+        SimulatedBoard fresh(folderPath(), Pace::None);
         EXPECT_EQ(fresh.config(), BoardConfig{});
         std::remove(path().c_str());
     }
@@ -417,7 +420,7 @@ TEST_F(BoardIniFile, AFileOrALinkToOneIsReadAndAnythingElseIsNot) {
                 ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere.ini")), name));
                 break;
         }
-        SimulatedBoard board(folderPath());
+        SimulatedBoard board(folderPath(), Pace::None);
         EXPECT_EQ(board.usbConnect() != 0, c.read) << "the board is unplugged when it is read";
         EXPECT_EQ(board.iniWarnings().size(), c.warnings);
         if (!c.read) {
@@ -441,14 +444,14 @@ TEST_F(BoardIniFile, ADescriptionIsReadUpTo4MiB) {
     for (const std::string& content : {file, file + "\n"}) {
         SCOPED_TRACE(content.size());
         write(content);
-        SimulatedBoard board(folderPath());
+        SimulatedBoard board(folderPath(), Pace::None);
         EXPECT_EQ(board.usbConnect() != 0, content.size() <= kLimit);
     }
 }
 
 TEST_F(BoardIniFile, UnknownKindsAndWarningsDoNotStopTheBoard) {
     write("[board]\nbogus=1\n[tag.1]\nkind=no-such-kind\n");
-    SimulatedBoard board(folderPath());
+    SimulatedBoard board(folderPath(), Pace::None);
     EXPECT_EQ(board.antenna().size(), 0u);
     EXPECT_EQ(board.iniWarnings().size(), 2u);
     EXPECT_EQ(echo(board, reader::kStatusOk), "5500");
@@ -460,7 +463,7 @@ TEST_F(BoardIniFile, WarningsAreToldOnceAtTheConnectAfterAChangedFileIsRead) {
     const std::string kIntro =
         "The simulated board left out what it could not take from simulated-board.ini:\n";
     write("[board]\nbogus=1\n[tag.1]\nkind=iso15693\nblocks=0\n");
-    SimulatedBoard board(folderPath());
+    SimulatedBoard board(folderPath(), Pace::None);
     testsupport::ScriptedUi ui;
     board.setIniWarningListener([&ui](const std::string& message) {
         ui.messageBox(QString::fromStdString(message), QString::fromLatin1(kBoardIniName),

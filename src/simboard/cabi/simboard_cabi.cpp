@@ -62,11 +62,14 @@ std::string ownFolder() {
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
+// The library file serves the loader's tests, which want its answers at once; an ini
+// beside it may still ask for a real board's pace.
 simboard::SimulatedBoard& board() {
     static const auto instance = [] {
         const std::string folder = ownFolder();
-        return folder.empty() ? std::make_unique<simboard::SimulatedBoard>()
-                              : std::make_unique<simboard::SimulatedBoard>(folder);
+        return folder.empty()
+                   ? std::make_unique<simboard::SimulatedBoard>()
+                   : std::make_unique<simboard::SimulatedBoard>(folder, simboard::Pace::None);
     }();
     return *instance;
 }

@@ -1,0 +1,175 @@
+#include "simboard/pace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "reader/answer_buffer.hpp"
+#include "simboard/board_config.hpp"
+#include "simboard/simulated_board.hpp"
+
+namespace simboard {
+namespace {
+
+using reader::AnswerBuffer;
+using std::chrono::microseconds;
+
+// Waits as a board at real pace asks them, without sleeping.
+class RecordingPacer final : public Pacer {
+  public:
+    void wait(Duration duration) override { waited += duration; }
+    Duration waited = Duration::zero();
+};
+
+double milliseconds(Duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// What a call costs on a board at real pace, as a real board would take it: a USB report
+// each way (1 ms each), the request and its answer on air at the rate in force, the tag's
+// reply time, and the reader's time-out when nothing answers. The bounds come from the
+// protocols' own figures worked out by hand for each case, with room for rounding only.
+TEST(BoardPace, EachCallTakesWhatItTakesOnARealBoard) {
+    using Call = std::function<reader::LibraryStatus(SimulatedBoard&, AnswerBuffer&)>;
+    const auto send = [](std::string request) -> Call {
+        return [request](SimulatedBoard& b, AnswerBuffer& a) { return b.sendReceive(request, a); };
+    };
+    const struct {
+        const char* what;
+        bool emptyAntenna;
+        std::string select;  // the protocol set up first, if any
+        Call call;
+        double fromMs, toMs;
+    } cases[] = {
+        // Two reports of the USB link and nothing else.
+        {"echo", false, "", [](SimulatedBoard& b, AnswerBuffer& a) { return b.echo(a); }, 1.99,
+         2.01},
+        {"a transceiver frame that goes nowhere (IDN)", false, "",
+         [](SimulatedBoard& b, AnswerBuffer& a) { return b.kvCmd("010100", a); }, 1.99, 2.01},
+        {"protocol select", false, "",
+         [](SimulatedBoard& b, AnswerBuffer& a) { return b.select("010D", a); }, 1.99, 2.01},
+        // The library answers these itself.
+        {"library revision", false, "",
+         [](SimulatedBoard& b, AnswerBuffer& a) { return b.getDllRev(a); }, 0, 0},
+        {"handle check", false, "",
+         [](SimulatedBoard& b, AnswerBuffer&) { return b.usbHandleCheck(); }, 0, 0},
+        {"USB connect", false, "", [](SimulatedBoard& b, AnswerBuffer&) { return b.usbConnect(); },
+         9.9, 10.1},
+        // ISO15693 inventory, one tag: 5 bytes out at 1 of 4 (1.62 ms), t1 (0.32 ms), 12 bytes
+        // back (26k: 3.74 ms; 52k: 1.87 ms; 6k: 14.95 ms).
+        {"ISO15693 inventory at 26k", false, "010D", send("260100"), 7.5, 7.9},
+        {"ISO15693 inventory at 52k", false, "011D", send("260100"), 5.6, 6.0},
+        {"ISO15693 inventory at 6k", false, "012D", send("260100"), 18.6, 19.2},
+        // No start of frame within t1: the reader gives up.
+        {"ISO15693 inventory, no tag", true, "010D", send("260100"), 3.8, 4.2},
+        // 29 blocks: 119 bytes on air back (36 ms) and two reports in.
+        {"ISO15693 read of 29 blocks", false, "010D", send("0223001C"), 40.7, 41.8},
+        // REQA: 7 bits out, ATQA back after 1236 cycles (0.35 ms on air).
+        {"ISO14443-A REQA", false, "0200", send("2607"), 2.3, 2.4},
+        // No ATQA: the frame waiting time (4.83 ms).
+        {"ISO14443-A REQA, no tag", true, "0200", send("2607"), 6.85, 6.95},
+        // REQB: 5 characters out, ATQB back after TR0 and TR1 (2.4 ms on air).
+        {"ISO14443-B REQB", false, "0301", send("050008"), 4.2, 4.7},
+        {"ISO14443-B REQB, no card", true, "0301", send("050008"), 7.4, 7.8},
+        // REQC: the answer in the first slot, 2.42 ms after the request.
+        {"FeliCa REQC at 212k", false, "0451", send("00FFFF0000"), 5.9, 6.2},
+        {"FeliCa REQC at 424k", false, "04A1", send("00FFFF0000"), 5.1, 5.4},
+        // Sixteen slots listened to in vain (2.42 + 16 x 1.21 ms).
+        {"FeliCa REQC of 16 slots, no card", true, "0451", send("00FFFF000F"), 24.2, 24.6},
+        // No field: the transceiver answers without going on air.
+        {"SendRecv with no protocol", false, "", send("260100"), 1.99, 2.01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoardConfig config;
+        config.pace = Pace::Real;
+        if (c.emptyAntenna) config.tags.emplace();
+        SimulatedBoard board(config);
+        RecordingPacer pacer;
+        board.setPacer(pacer);
+        AnswerBuffer answer;
+        if (!c.select.empty()) {
+            ASSERT_EQ(board.select(c.select, answer), reader::kStatusOk);
+        }
+        pacer.waited = Duration::zero();
+        answer = AnswerBuffer();
+        EXPECT_EQ(c.call(board, answer), reader::kStatusOk) << answer.text();
+        EXPECT_GE(milliseconds(pacer.waited), c.fromMs) << answer.text();
+        EXPECT_LE(milliseconds(pacer.waited), c.toMs) << answer.text();
+    }
+}
+
+// An unplugged board: the report cannot go, and the call fails after its frame.
+TEST(BoardPace, ACallToAnUnpluggedBoardTakesOneReport) {
+    BoardConfig config;
+    config.pace = Pace::Real;
+    SimulatedBoard board(config);
+    RecordingPacer pacer;
+    board.setPacer(pacer);
+    board.unplug();
+    AnswerBuffer answer;
+    EXPECT_EQ(board.echo(answer), reader::kStatusUnreachable);
+    EXPECT_EQ(pacer.waited, std::chrono::milliseconds(1));
+}
+
+// The pace a board is built with holds unless its simulated-board.ini sets one, and each
+// read of the file decides anew.
+TEST(BoardPace, TheIniSetsThePaceOverTheOneTheBoardWasBuiltWith) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string ini = folder.filePath(QLatin1String(kBoardIniName)).toStdString();
+    const auto write = [&ini](const std::string& text) {
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+    };
+    const struct {
+        const char* ini;  // nothing: no file
+        Pace built;
+        bool waits;
+    } cases[] = {
+        {nullptr, Pace::Real, true},
+        {nullptr, Pace::None, false},
+        {"[board]\n", Pace::Real, true},
+        {"[board]\npace=none\n", Pace::Real, false},
+        {"[board]\npace=real\n", Pace::None, true},
+        {"[board]\npace=slow\n", Pace::Real, true},  // a bad value leaves the built one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini ? c.ini : "no file");
+        std::remove(ini.c_str());
+        if (c.ini) write(c.ini);
+        SimulatedBoard board(folder.path().toStdString(), c.built);
+        RecordingPacer pacer;
+        board.setPacer(pacer);
+        AnswerBuffer answer;
+        ASSERT_EQ(board.echo(answer), reader::kStatusOk);
+        EXPECT_EQ(pacer.waited > Duration::zero(), c.waits);
+    }
+    // Changed between two connects: the new pace from the connect that reads it.
+    write("[board]\npace=none\n");
+    SimulatedBoard board(folder.path().toStdString(), Pace::Real);
+    RecordingPacer pacer;
+    board.setPacer(pacer);
+    write("[board]\npace=real\n");
+    ASSERT_EQ(board.usbConnect(), reader::kStatusOk);
+    pacer.waited = Duration::zero();
+    AnswerBuffer answer;
+    ASSERT_EQ(board.echo(answer), reader::kStatusOk);
+    EXPECT_EQ(pacer.waited, std::chrono::milliseconds(2));
+}
+
+// The program's pacer sleeps: the time passes on the wall clock, and not on a processor.
+TEST(BoardPace, TheSleepingPacerWaitsWithoutHoldingAProcessor) {
+    const auto wall = std::chrono::steady_clock::now();
+    const std::clock_t processor = std::clock();
+    sleepingPacer().wait(std::chrono::milliseconds(30));
+    const double processorMs = 1000.0 * double(std::clock() - processor) / CLOCKS_PER_SEC;
+    EXPECT_GE(std::chrono::steady_clock::now() - wall, std::chrono::milliseconds(30));
+    EXPECT_LT(processorMs, 10.0);
+}
+
+}  // namespace
+}  // namespace simboard
