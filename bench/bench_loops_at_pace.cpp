@@ -101,7 +101,9 @@ void BM_LoopAtRealPace(benchmark::State& state, const LoopCase& loop) {
     auto* start = child<QAbstractButton>(*w, loop.startButton);
     if (!box || !start) return state.SkipWithError("no loop box or start button");
 
-    const int runMs = benchsupport::smokeRun() ? 200 : 4000;
+    // TQ_LOOP_SECONDS runs each loop longer, for a steadier figure of the memory it adds.
+    const int asked = qEnvironmentVariableIntValue("TQ_LOOP_SECONDS");
+    const int runMs = benchsupport::smokeRun() ? 200 : asked > 0 ? asked * 1000 : 4000;
     double perSecond = 0;
     double perMinute = 0;
     for (auto _ : state) {
