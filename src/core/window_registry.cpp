@@ -7,6 +7,15 @@
 
 namespace core {
 
+WindowRegistry::~WindowRegistry() {
+    // A window that outlives its program's context (a test's program ends before Qt has
+    // deleted the window) must not act on that context again: a naming pass or a click
+    // still queued for it would reach what is gone. A closing window does neither.
+    for (const auto& [kind, w] : open_) {
+        if (!w.isNull()) w->markClosing();
+    }
+}
+
 ToolWindow* WindowRegistry::find(WindowKind kind) const {
     auto it = open_.find(kind);
     if (it == open_.end() || it->second.isNull() || it->second->isClosing()) return nullptr;

@@ -20,6 +20,9 @@ class WindowRegistry {
     using Host = std::function<void(ToolWindow*)>;
 
     explicit WindowRegistry(AppContext& ctx) : ctx_(ctx) {}
+    ~WindowRegistry();
+    WindowRegistry(const WindowRegistry&) = delete;
+    WindowRegistry& operator=(const WindowRegistry&) = delete;
 
     void registerFactory(WindowKind kind, Factory factory) {
         factories_[kind] = std::move(factory);
