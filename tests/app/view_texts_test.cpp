@@ -84,6 +84,7 @@ QString colours(const QWidget* c) {
 // control that shows no text of its own (a line, a container), unless it has a tool tip.
 Lines describe(const QWidget* c) {
     QString kind;
+    bool wraps = false;
     QString text;
     Lines entries;
     if (const auto* l = qobject_cast<const QLabel*>(c)) {
@@ -155,9 +156,11 @@ Lines describe(const QWidget* c) {
     } else if (const auto* t = qobject_cast<const QTextEdit*>(c)) {
         kind = QStringLiteral("text");
         text = t->toPlainText();
+        wraps = t->lineWrapMode() != QTextEdit::NoWrap;
     } else if (const auto* pt = qobject_cast<const QPlainTextEdit*>(c)) {
         kind = QStringLiteral("text");
         text = pt->toPlainText();
+        wraps = pt->lineWrapMode() != QPlainTextEdit::NoWrap;
     } else if (!c->toolTip().isEmpty()) {
         kind = QStringLiteral("control");
     } else {
@@ -170,6 +173,9 @@ Lines describe(const QWidget* c) {
         kind != QLatin1String("list view") && kind != QLatin1String("control"))
         line += QLatin1Char(' ') + quoted(text);
     if (!c->toolTip().isEmpty()) line += QStringLiteral(" tip ") + quoted(c->toolTip());
+    // Whether a long line shows as one or runs on over several, which a line-oriented text
+    // (a script, a log) must not seem to do.
+    if (wraps) line += QStringLiteral(" wraps");
     line += colours(c);
     Lines lines{line};
     for (const QString& entry : entries) lines.push_back(QStringLiteral("- ") + entry);
