@@ -73,7 +73,10 @@ void LogView::textReset() {
     scrollToEnd();
     viewport()->update();
     if (logViewHeard()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
+        // The bridge reads a text update as its own event class: a plain event of that type
+        // would be read past its end. What was shown before is gone with the text it came
+        // from, so the update says what is shown now.
+        QAccessibleTextUpdateEvent event(this, 0, QString(), toPlainText());
         announceLogView(&event);
     }
 }

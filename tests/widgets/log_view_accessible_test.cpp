@@ -42,6 +42,11 @@ void hear(QAccessibleEvent* event) {
         const auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
         h.offset = e->changePosition();
         h.text = e->textInserted();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        // The bridge takes every such event for the class that carries the new text.
+        const auto* e = dynamic_cast<QAccessibleTextUpdateEvent*>(event);
+        h.offset = e ? e->changePosition() : -2;
+        h.text = e ? e->textInserted() : QString();
     } else if (event->type() == QAccessible::TextCaretMoved) {
         h.offset = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
     } else if (event->type() == QAccessible::TextSelectionChanged) {
@@ -251,6 +256,12 @@ TEST_F(LogViewAccessibleTest, CaretSelectionAndEntriesAreThoseOfTheViewAndAreAnn
         (std::vector<Heard>{{QAccessible::TextInserted, static_cast<int>(first.size()), added}}));
     EXPECT_EQ(log->cursorPosition(), 3);
     EXPECT_EQ(log->text(0, log->characterCount()), first + added);
+
+    // Emptied, the whole text is announced as replaced by what is shown now.
+    events.clear();
+    pane.clear();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), (Heard{QAccessible::TextUpdated, 0, QString()}));
 }
 
 // A character no single byte holds (typed in a script's comment) is kept as it came among
