@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -58,14 +57,9 @@ using widgets::showCallAnswer;
 class AnswerOption : public QRadioButton {
   public:
     AnswerOption(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
-        // Its circle in the window's colour, not in an input's, in every state it is drawn
-        // in: it shows an answer, as a read-only box does.
-        QPalette look = palette();
-        for (const QPalette::ColorGroup group :
-             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
-        }
-        setPalette(look);
+        // Its circle in the window's colour, not in an input's: it shows an answer, as a
+        // read-only box does.
+        widgets::drawGroundAs(this, true);
     }
 
   protected:

@@ -383,19 +383,19 @@ class ReadOnlyLook : public QObject {
     }
 
   private:
-    static void apply(QLineEdit* box) {
-        const QPalette style = QApplication::palette(box);
-        const QPalette::ColorRole under = box->isReadOnly() ? QPalette::Window : QPalette::Base;
-        QPalette p = box->palette();
-        // Active and inactive alike: the look holds while another window or a message box
-        // has the keys.
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            p.setColor(group, QPalette::Base, style.color(group, under));
-        box->setPalette(p);
-    }
+    static void apply(QLineEdit* box) { drawGroundAs(box, box->isReadOnly()); }
 };
 
 }  // namespace
+
+void drawGroundAs(QWidget* control, bool showsOnly) {
+    const QPalette style = QApplication::palette(control);
+    const QPalette::ColorRole under = showsOnly ? QPalette::Window : QPalette::Base;
+    QPalette p = control->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::Base, style.color(group, under));
+    control->setPalette(p);
+}
 
 void drawReadOnlyAsSuch(QLineEdit* box) { new ReadOnlyLook(box); }
 

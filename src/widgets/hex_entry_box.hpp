@@ -49,6 +49,11 @@ void refuseTextThatDoesNotFit(QLineEdit* box, core::Ui& ui, KeyFilter keys = nul
 // Its text keeps its colour, and a box that is off draws as the style draws every box that is
 // off.
 void drawReadOnlyAsSuch(QLineEdit* box);
+// The ground under what `control` holds: the window's colour when it only shows a value (a
+// read-only box, an option that shows an answer), the input colour when the user gives it
+// one; for the window active and inactive alike, so the look holds while another window or
+// a message box has the keys.
+void drawGroundAs(QWidget* control, bool showsOnly);
 
 // Gives `box` the keyboard focus with its caret before its first character and nothing
 // selected. A box the program focuses is where the user types next: Qt leaves the caret
