@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "reader/answer_buffer.hpp"
 #include "simboard/board_config.hpp"
@@ -37,6 +38,16 @@ TEST(BoardPace, EachCallTakesWhatItTakesOnARealBoard) {
     using Call = std::function<reader::LibraryStatus(SimulatedBoard&, AnswerBuffer&)>;
     const auto send = [](std::string request) -> Call {
         return [request](SimulatedBoard& b, AnswerBuffer& a) { return b.sendReceive(request, a); };
+    };
+    const auto sendAll = [](std::vector<std::string> requests) -> Call {
+        return [requests](SimulatedBoard& b, AnswerBuffer& a) {
+            reader::LibraryStatus status = reader::kStatusOk;
+            for (const std::string& r : requests) {
+                a = AnswerBuffer();
+                status = b.sendReceive(r, a);
+            }
+            return status;
+        };
     };
     const struct {
         const char* what;
@@ -70,6 +81,19 @@ TEST(BoardPace, EachCallTakesWhatItTakesOnARealBoard) {
         {"ISO15693 read of 29 blocks", false, "010D", send("0223001C"), 40.7, 41.8},
         // REQA: 7 bits out, ATQA back after 1236 cycles (0.35 ms on air).
         {"ISO14443-A REQA", false, "0200", send("2607"), 2.3, 2.4},
+        // The rates out and in apart (parameter byte 0: bits 7-6 out, 5-4 in; 128 cycles a
+        // bit at 106k, 64 at 212k): REQA, then the cascade level 1 anticollision. REQA is a
+        // start bit and 7 bits out, the ATQA a start bit and two bytes of 9 bits (19) back;
+        // "9320" is 19 bits out, its answer 88 04 A1 B2 9F 46 bits back; 1236 cycles
+        // between each request and its answer. Two calls: 4 ms of USB.
+        // 106k out, 212k in: 128 x 8 + 1236 + 64 x 19 = 3476, then 128 x 19 + 1236 + 64 x
+        // 46 = 6612: 10088 cycles = 0.744 ms, 4.744 ms in all.
+        {"ISO14443-A REQA and anticollision, 106k out and 212k in", false, "0210",
+         sendAll({"2607", "932008"}), 4.72, 4.77},
+        // 212k out, 106k in: 64 x 8 + 1236 + 128 x 19 = 4180, then 64 x 19 + 1236 + 128 x
+        // 46 = 8340: 12520 cycles = 0.923 ms, 4.923 ms in all.
+        {"ISO14443-A REQA and anticollision, 212k out and 106k in", false, "0240",
+         sendAll({"2607", "932008"}), 4.90, 4.95},
         // No ATQA: the frame waiting time (4.83 ms).
         {"ISO14443-A REQA, no tag", true, "0200", send("2607"), 6.85, 6.95},
         // REQB: 5 characters out, ATQB back after TR0 and TR1 (2.4 ms on air).
@@ -78,6 +102,16 @@ TEST(BoardPace, EachCallTakesWhatItTakesOnARealBoard) {
         // REQC: the answer in the first slot, 2.42 ms after the request.
         {"FeliCa REQC at 212k", false, "0451", send("00FFFF0000"), 5.9, 6.2},
         {"FeliCa REQC at 424k", false, "04A1", send("00FFFF0000"), 5.1, 5.4},
+        // The rates out and in apart (parameter byte 0: bits 7-6 out, 5-4 in). The request
+        // "00FFFF0000" with its length byte and CRC is 8 bytes; the answer (length, code,
+        // IDm, PMm, CRC) 20; each frame is led by 48 preamble and 16 sync bits. The answer
+        // starts in the first slot, 512 x 64 = 32768 cycles after the request.
+        // 212k out, 424k in: 64 x (64 + 64) = 8192 + 32768 + 32 x (64 + 160) = 7168, that is
+        // 48128 cycles = 3.549 ms, and 2 ms of USB: 5.549 ms.
+        {"FeliCa REQC, 212k out and 424k in", false, "0461", send("00FFFF0000"), 5.52, 5.58},
+        // 424k out, 212k in: 32 x 128 = 4096 + 32768 + 64 x 224 = 14336, that is 51200
+        // cycles = 3.776 ms, and 2 ms: 5.776 ms.
+        {"FeliCa REQC, 424k out and 212k in", false, "0491", send("00FFFF0000"), 5.75, 5.80},
         // Sixteen slots listened to in vain (2.42 + 16 x 1.21 ms).
         {"FeliCa REQC of 16 slots, no card", true, "0451", send("00FFFF000F"), 24.2, 24.6},
         // No field: the transceiver answers without going on air.
