@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "simboard/tag.hpp"
@@ -29,6 +30,17 @@ Duration usbExchangeTime(std::size_t requestBytes, std::size_t answerBytes);
 inline constexpr Duration kUnreachableCallTime = std::chrono::milliseconds(1);
 // Opening the board's USB device and the library's first exchange with it.
 inline constexpr Duration kUsbConnectTime = std::chrono::milliseconds(10);
+
+// The transceiver's wake-up timer, which ends its low-power sleep after an Idle. It counts
+// steps of 8 ms (256 cycles of its 32 kHz low-power oscillator); one wake-up period lasts
+// the Idle's WU Period + 2 steps. The transceiver wakes at the end of each period, when
+// the tag detector (if armed) measures the antenna, and goes back to sleep unless
+// something woke it; the Max Sleep + 1st wake-up is the time-out.
+inline constexpr Duration kWakeUpTimerStep = std::chrono::milliseconds(8);
+constexpr Duration wakeUpPeriod(std::uint8_t wuPeriod) {
+    return kWakeUpTimerStep * (static_cast<int>(wuPeriod) + 2);
+}
+constexpr int wakeUpsBeforeTimeOut(std::uint8_t maxSleep) { return static_cast<int>(maxSleep) + 1; }
 
 // Carries out the waits of a board at real pace. The program's pacer sleeps; a test's
 // records what it was asked.

@@ -46,6 +46,7 @@ SimulatedBoard::SimulatedBoard() : SimulatedBoard(BoardConfig{}) {}
 
 SimulatedBoard::SimulatedBoard(const BoardConfig& config)
     : config_(config), antenna_(antennaFor(config_)), transceiver_(antenna_, config_.detector) {
+    transceiver_.setSleep([this](Duration period) { waitAtPace(period); });
     applyIdentity();
     plugged_ = connected_ = config_.plugged;
 }
@@ -261,7 +262,8 @@ LibraryStatus SimulatedBoard::resetSpi(AnswerBuffer& answer) {
     });
 }
 
-// Idle never sleeps here, so the pulses that would wake it have nothing left to do.
+// An Idle's sleep ends within its own call, which holds the one thread the pulse would
+// come from: a pulse finds the transceiver awake and has nothing left to do.
 LibraryStatus SimulatedBoard::sendIrqPulse(AnswerBuffer& answer) {
     return answerWith(Fn::SendIrqPulse, answer, "0000");
 }

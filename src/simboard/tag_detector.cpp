@@ -24,11 +24,13 @@ bool IdleParameters::parse(const Bytes& d, IdleParameters& out) {
     return true;
 }
 
-std::uint8_t TagDetector::wakeUpReason(const IdleParameters& idle, bool antennaHoldsTag) const {
+bool TagDetector::detects(const IdleParameters& idle, bool antennaHoldsTag) const {
     const std::uint8_t a = amplitude(antennaHoldsTag);
-    if ((idle.wfuFlags & kWakeOnTagDetector) && (a < idle.dacDataL || a > idle.dacDataH)) {
-        return kWakeOnTagDetector;
-    }
+    return (idle.wfuFlags & kWakeOnTagDetector) && (a < idle.dacDataL || a > idle.dacDataH);
+}
+
+std::uint8_t TagDetector::wakeUpReason(const IdleParameters& idle, bool antennaHoldsTag) const {
+    if (detects(idle, antennaHoldsTag)) return kWakeOnTagDetector;
     if (idle.wfuFlags & kWakeOnTimeOut) return kWakeOnTimeOut;
     if (idle.wfuFlags & kWakeOnIrqIn) return kWakeOnIrqIn;
     if (idle.wfuFlags & kWakeOnNss) return kWakeOnNss;

@@ -54,10 +54,13 @@ struct TagDetector {
         return tagPresent.value_or(antennaHoldsTag) ? amplitudeWithTag : amplitudeWithoutTag;
     }
 
-    // Why an Idle with these parameters ends. The simulated transceiver never sleeps:
-    // a tag-detector wake-up when armed and the amplitude is outside the window, else
-    // the time-out when armed, else the IRQ-in or NSS pulse the caller would send (IRQ-in
-    // also when no source is armed, since that pulse is how a user wakes the chip).
+    // Whether a measurement at a wake-up ends the sleep: the detector is armed and the
+    // amplitude is outside the window.
+    bool detects(const IdleParameters& idle, bool antennaHoldsTag) const;
+
+    // Why an Idle with these parameters ends, at the wake-up that ends it: a detection,
+    // else the time-out when armed, else the IRQ-in or NSS pulse the caller would send
+    // (IRQ-in also when no source is armed, since that pulse is how a user wakes the chip).
     std::uint8_t wakeUpReason(const IdleParameters& idle, bool antennaHoldsTag) const;
 
     bool operator==(const TagDetector&) const = default;

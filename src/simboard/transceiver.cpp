@@ -126,11 +126,31 @@ std::string Transceiver::idn() const {
 std::string Transceiver::idle(const Bytes& data) {
     IdleParameters parameters;
     if (!IdleParameters::parse(data, parameters)) return invalid();
-    const std::uint8_t reason = detector_->wakeUpReason(parameters, antenna_->size() > 0);
+    const std::uint8_t reason = sleepUntilWoken(parameters);
     registers_.write(Registers::kWakeUpEvent, reason);
     std::string out = "0001";
     appendHex(out, idleAnswerCarriesReason_ ? reason : 0x00);
     return out;
+}
+
+// The time-out and the tag detector both act at the wake-up timer's wake-ups: a tag that
+// comes while the transceiver sleeps is seen at the next one. With neither armed only a
+// pulse ends the sleep, which the caller, blocked in this call, cannot send: it comes at
+// once. With the detector armed and no time-out, a sleep that no tag ends would last until
+// such a pulse too: it comes when the time-out would have, so that a detection loop
+// without the time-out still goes at the timer's pace.
+std::uint8_t Transceiver::sleepUntilWoken(const IdleParameters& idle) {
+    const auto holdsTag = [this] { return antenna_->size() > 0; };
+    if (!(idle.wfuFlags & (kWakeOnTimeOut | kWakeOnTagDetector))) {
+        return detector_->wakeUpReason(idle, holdsTag());
+    }
+    const int lastWakeUp = wakeUpsBeforeTimeOut(idle.maxSleep);
+    for (int wakeUp = 1;; ++wakeUp) {
+        if (sleep_) sleep_(wakeUpPeriod(idle.wuPeriod));
+        if (wakeUp == lastWakeUp || detector_->detects(idle, holdsTag())) {
+            return detector_->wakeUpReason(idle, holdsTag());
+        }
+    }
 }
 
 std::string Transceiver::readRegister(const Bytes& data) const {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "simboard/antenna.hpp"
 #include "simboard/combiner.hpp"
+#include "simboard/pace.hpp"
 #include "simboard/registers.hpp"
 #include "simboard/tag.hpp"
 #include "simboard/tag_detector.hpp"
@@ -42,6 +44,10 @@ class Transceiver {
     // as on chips whose Idle answer cannot be trusted.
     void setIdleAnswerCarriesReason(bool on) { idleAnswerCarriesReason_ = on; }
     void setAnswerFault(const AnswerFault& fault) { fault_ = fault; }
+    // Spends the low-power sleep of an Idle, one wake-up period at a time: the board waits
+    // it at its pace, and what it changes between two periods (a tag put on the antenna)
+    // the next wake-up sees. Without one the sleep takes no time.
+    void setSleep(std::function<void(Duration)> sleep) { sleep_ = std::move(sleep); }
 
     // One frame (code, length, data) as hex text, as it follows "01" in KVCmd.
     std::string frame(std::string_view hex);
@@ -61,6 +67,7 @@ class Transceiver {
 
   private:
     std::string idle(const Bytes& data);
+    std::uint8_t sleepUntilWoken(const IdleParameters& idle);
     std::string readRegister(const Bytes& data) const;
     std::string writeRegister(const Bytes& data);
 
@@ -69,6 +76,7 @@ class Transceiver {
     std::string identification_ = "TQ73RN-SIM-2A";
     bool idleAnswerCarriesReason_ = true;
     AnswerFault fault_;
+    std::function<void(Duration)> sleep_;
     ProtocolConfig protocol_;
     Registers registers_;
 };

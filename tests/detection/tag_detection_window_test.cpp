@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -601,6 +603,41 @@ TEST_F(TagDetectionOnBoard, LoopBoxesDecideAnotherPassAtItsEnd) {
         tc.ctx->windows().close(WindowKind::TagDetection);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// At a real board's pace the loop until a tag goes at the transceiver's wake-up timer: a
+// pass without a tag sleeps both wake-up periods of Max Sleep 01 (272 ms each at WU Period
+// 20) to the time-out, and a tag that comes during a sleep ends the run at the next
+// wake-up.
+TEST_F(TagDetectionOnBoard, LoopUntilATagGoesAtTheWakeUpTimersPaceAndEndsWhenOneComes) {
+    // The board's waits, recorded instead of slept; a tag comes during the fifth wake-up
+    // period, the first of the third pass.
+    struct Pacer final : simboard::Pacer {
+        void wait(simboard::Duration d) override {
+            if (d != std::chrono::milliseconds(272)) return;
+            if (++periods == 5) onTag();
+        }
+        int periods = 0;
+        std::function<void()> onTag;
+    } pacer;
+    pacer.onTag = [this] { board.setTagPresentForDetector(true); };
+    simboard::BoardConfig c = board.config();
+    c.pace = simboard::Pace::Real;
+    c.detector.tagPresent = false;
+    board.applyConfig(c);
+    board.setPacer(pacer);
+    open();
+    useCalibratedWindow();
+    tickAll(false);
+    click(QStringLiteral("chkLoop_While_detection"));
+    launch();
+    EXPECT_EQ(passes(), 3);
+    EXPECT_EQ(pacer.periods, 5);
+    EXPECT_EQ(verdict(), "Detected Tag");
+    EXPECT_EQ(text("txt_TagDetection_WUflags"), "02");
+    board.setPacer(simboard::sleepingPacer());
+    c.pace = simboard::Pace::None;
+    board.applyConfig(c);
 }
 
 // A looping run lets events run once a pass has shown its caption, before the next pass
