@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,6 +227,68 @@ TEST_F(ConsoleWindowTest, AnswersAreExplainedLineByLine) {
     pick(" 07 : Idle ");
     EXPECT_EQ(text(QStringLiteral("txtCommandCode07Answer")), QString());
     EXPECT_FALSE(shown(QStringLiteral("txtCommandCode07AnswerExplain_0")));
+}
+
+// Every shape of answer the decoders explain: a screen reader names each line's box by what
+// it holds, not by the one "Answer : " caption over them all, also after the window has named
+// every input it shows again, and a box keeps no name from the answer before.
+TEST_F(ConsoleWindowTest, EachExplanationLineIsNamedByWhatItHolds) {
+    open();
+    struct Case {
+        const char* entry;
+        const char* answer;
+        QStringList names;  // of boxes 0, 1, ... as a screen reader announces them
+    };
+    const QStringList codeAndLength{"result code", "answer length"};
+    const Case cases[] = {
+        {" 01 : IDN ", "0004414200AA", {"result code", "answer length", "identification"}},
+        {" 04 : SendRecv ",
+         "80051122AABB00",
+         {"result code", "answer length", "tag answer", "CRC", "protocol result"}},
+        {" 04 : SendRecv ", "900401", {"result code", "valid bits", "short frame answer"}},
+        // The no-tag code has a length line of its own.
+        {" 04 : SendRecv ", "8700", codeAndLength},
+        {" 04 : SendRecv ", "8600", codeAndLength},
+        {" 08 : RdReg ", "0001AA", {"result code", "answer length", "register data"}},
+        {" 08 : RdReg ", "8200", codeAndLength},
+        {" 08 : RdReg ", "8300", codeAndLength},
+        {" 09 : WrReg ", "0000", codeAndLength},
+        {" 09 : WrReg ", "8200", codeAndLength},
+        {" 0A : BaudRate ", "5500", codeAndLength},
+        {" 0A : BaudRate ", "0000", codeAndLength},
+        {" 0A : BaudRate ", "8300", codeAndLength},
+        {" 02 : Protocol Select ",
+         "0003410102",
+         {"result code", "answer length", "answer data as text"}},
+        {" 07 : Idle ", "0000", codeAndLength},
+        {" 07 : Idle ", "8200", codeAndLength},
+        {" 07 : Idle ", "8700", codeAndLength},
+    };
+    QString shownEntry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + c.answer);
+        const QString entry = QString::fromLatin1(c.entry);
+        const QString id = panelId(c.entry);
+        if (entry != shownEntry) {
+            pick(c.entry);
+            if (id == QLatin1String("02")) click(QStringLiteral("OptProtocolCode_1"));
+            shownEntry = entry;
+        }
+        tc.scripted.queue(ReaderFunction::KvCmd, 0, c.answer);
+        click(QStringLiteral("cmdSendCommandCode") + id);
+        ASSERT_EQ(text(QStringLiteral("txtCommandCode%1Answer").arg(id)),
+                  QString::fromLatin1(c.answer));
+        // The window's naming after a view changed has run.
+        QCoreApplication::processEvents();
+        QStringList named;
+        for (int i = 0;; ++i) {
+            auto* box = w->findChild<QLineEdit*>(
+                QStringLiteral("txtCommandCode%1AnswerExplain_%2").arg(id).arg(i));
+            if (!box || !box->isVisibleTo(w)) break;
+            named << QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+        }
+        EXPECT_EQ(named, c.names);
+    }
 }
 
 // Each command's answers fill the explanation boxes that its table names, a line written
