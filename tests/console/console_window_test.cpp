@@ -74,6 +74,21 @@ class ConsoleWindowTest
         }
         return {};
     }
+    // A Send of `entry`'s panel answered `answer` (its first ISO15693 protocol for Protocol
+    // Select); the entry is picked only when it is not `shownEntry` already, so that each Send
+    // meets the boxes of the one before. `id` is the panel's.
+    void sendAnswer(const char* entry, const char* answer, QString& shownEntry, QString& id) {
+        id = panelId(entry);
+        if (QString::fromLatin1(entry) != shownEntry) {
+            pick(entry);
+            if (id == QLatin1String("02")) click(QStringLiteral("OptProtocolCode_1"));
+            shownEntry = QString::fromLatin1(entry);
+        }
+        tc.scripted.queue(ReaderFunction::KvCmd, 0, answer);
+        click(QStringLiteral("cmdSendCommandCode") + id);
+        ASSERT_EQ(text(QStringLiteral("txtCommandCode%1Answer").arg(id)),
+                  QString::fromLatin1(answer));
+    }
     // A key typed into a box as the keyboard delivers it: through its key filter.
     void key(const QString& name, Qt::Key k, const QString& typed = {}) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, typed);
@@ -267,17 +282,8 @@ TEST_F(ConsoleWindowTest, EachExplanationLineIsNamedByWhatItHolds) {
     QString shownEntry;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + c.answer);
-        const QString entry = QString::fromLatin1(c.entry);
-        const QString id = panelId(c.entry);
-        if (entry != shownEntry) {
-            pick(c.entry);
-            if (id == QLatin1String("02")) click(QStringLiteral("OptProtocolCode_1"));
-            shownEntry = entry;
-        }
-        tc.scripted.queue(ReaderFunction::KvCmd, 0, c.answer);
-        click(QStringLiteral("cmdSendCommandCode") + id);
-        ASSERT_EQ(text(QStringLiteral("txtCommandCode%1Answer").arg(id)),
-                  QString::fromLatin1(c.answer));
+        QString id;
+        ASSERT_NO_FATAL_FAILURE(sendAnswer(c.entry, c.answer, shownEntry, id));
         // The window's naming after a view changed has run.
         QCoreApplication::processEvents();
         QStringList named;
@@ -325,20 +331,8 @@ TEST_F(ConsoleWindowTest, OnlyTheExplanationBoxesAnAnswerWritesAreShown) {
     QString shownEntry;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + c.answer);
-        const QString entry = QString::fromLatin1(c.entry);
-        const QString id = entry.mid(1, 2) == QLatin1String("02")   ? QStringLiteral("02")
-                           : entry.mid(1, 2) == QLatin1String("07") ? QStringLiteral("07")
-                                                                    : QStringLiteral("XX");
-        // The same entry stays picked, for each Send to meet the boxes of the one before.
-        if (entry != shownEntry) {
-            pick(c.entry);
-            if (id == QLatin1String("02")) click(QStringLiteral("OptProtocolCode_1"));
-            shownEntry = entry;
-        }
-        tc.scripted.queue(ReaderFunction::KvCmd, 0, c.answer);
-        click(QStringLiteral("cmdSendCommandCode") + id);
-        ASSERT_EQ(text(QStringLiteral("txtCommandCode%1Answer").arg(id)),
-                  QString::fromLatin1(c.answer));
+        QString id;
+        ASSERT_NO_FATAL_FAILURE(sendAnswer(c.entry, c.answer, shownEntry, id));
         const int boxes = id == QLatin1String("XX") ? 5 : id == QLatin1String("02") ? 3 : 2;
         for (int i = 0; i < boxes; ++i) {
             const QString box = QStringLiteral("txtCommandCode%1AnswerExplain_%2").arg(id).arg(i);
