@@ -175,6 +175,8 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // A detection window still open goes with the area, after this part of the window.
+    disconnect(detectionGone_);
     ctx_.windows().setHost({});
     ctx_.setStatusBar(nullptr);
 }
@@ -249,7 +251,7 @@ void MainWindow::load() {
         connect(detection, &StartupDetectionWindow::outcomeShown, this,
                 [this](const QString& outcome) { area_->setAccessibleDescription(outcome); });
         // Qt leaves the keys with no control when the frame that held them goes.
-        connect(detection, &QObject::destroyed, this, [this] {
+        detectionGone_ = connect(detection, &QObject::destroyed, this, [this] {
             if (!area_->activeSubWindow() && isActiveWindow())
                 area_->setFocus(Qt::OtherFocusReason);
         });
