@@ -17,7 +17,7 @@ void checkLines(const console::ExplainLines& lines, const std::string& answer) {
     check(lines.size() <= 5);
     for (const auto& line : lines) {
         // A line names at most every byte of the answer, each with a blank, and its words.
-        if (line) check(line->size() <= 2 * answer.size() + 128);
+        if (line) check(line->text.size() <= 2 * answer.size() + 128);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "console/answer_decoder.hpp"
 
+#include <utility>
+
 #include "transceiver/frames.hpp"
 
 namespace console {
@@ -28,29 +30,37 @@ std::string characters(std::string_view answer, int last) {
 
 std::string code(std::string_view answer) { return transceiver::mid(answer, 1, 2); }
 
+ExplainLine line(LineHolds holds, std::string text) { return {holds, std::move(text)}; }
+ExplainLine codeLine(std::string_view text) { return {LineHolds::ResultCode, std::string(text)}; }
+ExplainLine lengthLine(std::string_view answer) {
+    return {LineHolds::AnswerLength, transceiver::LengthLine(answer)};
+}
+
 ExplainLines decodeSendRecv(std::string_view answer) {
     const std::string c = code(answer);
     const int n = lengthOf(answer);
     if (c == transceiver::kResultFrame) {
         std::string tag;
         for (int k = 0; k <= n - 4; ++k) tag += dataByte(answer, k) + " ";
-        return {std::string(transceiver::kLineFrameOk), transceiver::LengthLine(answer),
-                tag + ": Tag answer",
-                dataByte(answer, n - 3) + " " + dataByte(answer, n - 2) + " : CRC",
-                dataByte(answer, n - 1) + " : Protocol result"};
+        return {codeLine(transceiver::kLineFrameOk), lengthLine(answer),
+                line(LineHolds::TagAnswer, tag + ": Tag answer"),
+                line(LineHolds::Crc,
+                     dataByte(answer, n - 3) + " " + dataByte(answer, n - 2) + " : CRC"),
+                line(LineHolds::ProtocolResult, dataByte(answer, n - 1) + " : Protocol result")};
     }
     if (c == transceiver::kResultShortFrame) {
         const transceiver::ShortFrame f = transceiver::readShortFrame(answer);
-        return {std::string(transceiver::kLineShortFrame), transceiver::validBitsLine(answer),
-                f == transceiver::ShortFrame::Nak   ? "NAK"
-                : f == transceiver::ShortFrame::Ack ? "ACK"
-                                                    : "????"};
+        return {codeLine(transceiver::kLineShortFrame),
+                line(LineHolds::ValidBits, transceiver::validBitsLine(answer)),
+                line(LineHolds::ShortFrameAnswer, f == transceiver::ShortFrame::Nak   ? "NAK"
+                                                  : f == transceiver::ShortFrame::Ack ? "ACK"
+                                                                                      : "????")};
     }
     if (c == transceiver::kErrorNoTag)
-        return {std::string(*transceiver::errorLine(c)), transceiver::noTagLengthLine(answer)};
+        return {codeLine(*transceiver::errorLine(c)),
+                line(LineHolds::AnswerLength, transceiver::noTagLengthLine(answer))};
     if (c != "82") {
-        if (auto line = transceiver::errorLine(c))
-            return {std::string(*line), transceiver::LengthLine(answer)};
+        if (auto error = transceiver::errorLine(c)) return {codeLine(*error), lengthLine(answer)};
     }
     return {};
 }
@@ -61,10 +71,9 @@ ExplainLines decodeSendRecv(std::string_view answer) {
 ExplainLines twoLines(std::string_view answer, std::string_view okLine, std::string_view otherCode,
                       std::string_view otherLine) {
     const std::string c = code(answer);
-    if (c == transceiver::kResultDone)
-        return {std::string(okLine), transceiver::LengthLine(answer)};
-    if (c == otherCode) return {std::string(otherLine), transceiver::LengthLine(answer)};
-    return {transceiver::CodeLine(answer), transceiver::LengthLine(answer)};
+    if (c == transceiver::kResultDone) return {codeLine(okLine), lengthLine(answer)};
+    if (c == otherCode) return {codeLine(otherLine), lengthLine(answer)};
+    return {codeLine(transceiver::CodeLine(answer)), lengthLine(answer)};
 }
 
 ExplainLines registerLines(std::string_view answer, std::string_view okLine) {
@@ -73,20 +82,47 @@ ExplainLines registerLines(std::string_view answer, std::string_view okLine) {
 
 }  // namespace
 
+const char* nameOf(LineHolds holds) {
+    switch (holds) {
+        case LineHolds::ResultCode:
+            return "result code";
+        case LineHolds::AnswerLength:
+            return "answer length";
+        case LineHolds::ValidBits:
+            return "valid bits";
+        case LineHolds::TagAnswer:
+            return "tag answer";
+        case LineHolds::Crc:
+            return "CRC";
+        case LineHolds::ProtocolResult:
+            return "protocol result";
+        case LineHolds::ShortFrameAnswer:
+            return "short frame answer";
+        case LineHolds::RegisterData:
+            return "register data";
+        case LineHolds::Identification:
+            return "identification";
+        case LineHolds::DataAsText:
+            return "answer data as text";
+    }
+    return "";
+}
+
 ExplainLines decodeGenericAnswer(std::string_view command, std::string_view answer) {
     const std::string c = code(answer);
     const int n = lengthOf(answer);
     if (command == transceiver::kCmdIdn) {
         if (c != transceiver::kResultDone) return {};
-        return {std::string(transceiver::kLineOk), transceiver::LengthLine(answer),
-                characters(answer, n - 3)};
+        return {codeLine(transceiver::kLineOk), lengthLine(answer),
+                line(LineHolds::Identification, characters(answer, n - 3))};
     }
     if (command == transceiver::kCmdSendRecv) return decodeSendRecv(answer);
     if (command == transceiver::kCmdRdReg) {
         if (c == transceiver::kResultDone) {
             std::string data = "Data : ";
             for (int k = 0; k < n; ++k) data += dataByte(answer, k) + " ";
-            return {std::string(transceiver::kLineOk), transceiver::LengthLine(answer), data};
+            return {codeLine(transceiver::kLineOk), lengthLine(answer),
+                    line(LineHolds::RegisterData, data)};
         }
         return registerLines(answer, transceiver::kLineOk);
     }
@@ -99,8 +135,8 @@ ExplainLines decodeGenericAnswer(std::string_view command, std::string_view answ
 
 ExplainLines decodeProtocolSelectAnswer(std::string_view answer) {
     if (code(answer) != transceiver::kResultDone) return {};
-    return {std::string(transceiver::kLineOk), transceiver::LengthLine(answer),
-            characters(answer, lengthOf(answer) - 3)};
+    return {codeLine(transceiver::kLineOk), lengthLine(answer),
+            line(LineHolds::DataAsText, characters(answer, lengthOf(answer) - 3))};
 }
 
 ExplainLines decodeIdleAnswer(std::string_view answer) {

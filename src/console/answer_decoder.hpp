@@ -9,9 +9,31 @@
 
 namespace console {
 
+// What an explanation line holds. Its box is named by it: the boxes stand under the one
+// "Answer : " caption, and a screen reader would announce each as that caption.
+enum class LineHolds {
+    ResultCode,
+    AnswerLength,
+    ValidBits,
+    TagAnswer,
+    Crc,
+    ProtocolResult,
+    ShortFrameAnswer,  // ACK or NAK
+    RegisterData,
+    Identification,  // IDN's characters
+    DataAsText,      // the characters of Protocol Select's data bytes
+};
+// The name a screen reader announces for a box holding such a line.
+const char* nameOf(LineHolds holds);
+
+struct ExplainLine {
+    LineHolds holds;
+    std::string text;
+};
+
 // The explanation lines of one answer, by box; a box without a line stays hidden (a
 // line may be empty and still shown).
-using ExplainLines = std::vector<std::optional<std::string>>;
+using ExplainLines = std::vector<std::optional<ExplainLine>>;
 
 // The generic panel's decoder; `command` is the command code in its box 0.
 ExplainLines decodeGenericAnswer(std::string_view command, std::string_view answer);

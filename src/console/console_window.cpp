@@ -34,11 +34,13 @@ using transceiver::toLatin1;
 // The pause before each exchange: as many event passes as the console's sends let run.
 constexpr int kPausePasses = 1000;
 
-// The answer box of a Send that refused its boxes (pasted text gets past the key filters).
-std::vector<std::optional<QString>> shownLines(const ExplainLines& lines) {
-    std::vector<std::optional<QString>> shown;
+// The explanation lines as their boxes show them, each with the name of what it holds.
+std::vector<std::optional<widgets::Explanation>> shownLines(const ExplainLines& lines) {
+    std::vector<std::optional<widgets::Explanation>> shown;
     for (const auto& line : lines) {
-        shown.push_back(line ? std::optional<QString>(fromLatin1(*line)) : std::nullopt);
+        shown.push_back(line ? std::optional<widgets::Explanation>(
+                                   {fromLatin1(line->text), QLatin1String(nameOf(line->holds))})
+                             : std::nullopt);
     }
     return shown;
 }
@@ -304,7 +306,7 @@ void ConsoleWindow::sendFrame(widgets::ExchangeRow& row, const std::string& requ
     const AnswerVerdict verdict = judgeAnswer(ex.status, ex.answer, ex.hadNul, failure);
     row.showAnswer(fromLatin1(verdict.answerBox));
     row.showExplanations(verdict.decode ? shownLines(explain(ex.answer))
-                                        : std::vector<std::optional<QString>>{});
+                                        : std::vector<std::optional<widgets::Explanation>>{});
     log_.appendUntitled(QString::fromLatin1(core::kLogKvCmdRaw), fromLatin1(request), row.answer());
 }
 

@@ -171,7 +171,8 @@ void Iso14443aWindow::writeSetupClicked(PageWrite write) {
     memory_->pageSizeBox()->setText(QString::fromLatin1(s.byteCount));
     memory_->commitAddresses();
     EnableCommandControls(false);
-    if (!typedAddress()) {
+    const std::optional<std::uint8_t> address = typedAddress();
+    if (!address) {
         EnableCommandControls(true);
         return;
     }
@@ -179,8 +180,12 @@ void Iso14443aWindow::writeSetupClicked(PageWrite write) {
     memory_->address(0)->setReadOnly(true);
     memory_->address(1)->setReadOnly(false);
     memory_->view()->setEnabled(false);
+    // Every write of this window writes the one block of the "from" box.
+    const widgets::BlockRange block{*address, *address, 1,
+                                    static_cast<std::int32_t>(kHighestOneByteAddress) + 1};
     memory_->pageWrite()->open(memory_->pageSizeBox()->text().toInt(),
-                               QString::fromLatin1(s.caption));
+                               QString::fromLatin1(s.caption), true, {},
+                               widgets::blocksWritten(block, 2));
 }
 
 void Iso14443aWindow::writeClicked() {

@@ -44,6 +44,7 @@ BlockRangePanel::BlockRangePanel(core::AppContext& ctx, const widgets::WindowBui
         b.place(box, widgets::WindowBuilder::indexed("txtUserAddress", i), 720, top, 720, 315);
         box->setToolTip(QLatin1String(boxes[at].second));
         box->setText(QStringLiteral("00"));
+        connect(box, &QLineEdit::textChanged, this, &BlockRangePanel::rangeEdited);
         address_[at] = box;
     }
 
@@ -64,6 +65,7 @@ void BlockRangePanel::setUp(int width, std::int32_t highestBlock, std::int32_t d
 
 QString BlockRangePanel::fromText() const { return address_[0]->text(); }
 QString BlockRangePanel::toText() const { return address_[1]->text(); }
+int BlockRangePanel::digits() const { return address_[0]->maxLength(); }
 
 void BlockRangePanel::showRange(std::int32_t from, std::int32_t to) {
     const int width = address_[0]->maxLength();

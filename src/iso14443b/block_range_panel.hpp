@@ -31,6 +31,8 @@ class BlockRangePanel : public QWidget {
     void setUp(int width, std::int32_t highestBlock, std::int32_t densityMask);
     QString fromText() const;
     QString toText() const;
+    // The boxes' width in hex digits.
+    int digits() const;
     // The boxes after a read: the range read, at the boxes' width.
     void showRange(std::int32_t from, std::int32_t to);
 
@@ -39,6 +41,10 @@ class BlockRangePanel : public QWidget {
     QPushButton* stopButton() const { return stop_; }
     // Read, Write and the two boxes, in the order the command controls switch them.
     QList<QWidget*> commandControls() const;
+
+  signals:
+    // The text of either box changed.
+    void rangeEdited();
 
   private:
     QPushButton* read_ = nullptr;

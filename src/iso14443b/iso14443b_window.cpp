@@ -124,6 +124,11 @@ void Iso14443bWindow::build() {
             &Iso14443bWindow::writeSetUpClicked);
     connect(blockRange_->stopButton(), &QPushButton::clicked, this,
             [this] { commands_.stopClicked(blockRange_->stopButton()); });
+    // A Write refused for its range leaves the panel open with the boxes on: the range the
+    // panel names follows what they hold.
+    connect(blockRange_, &BlockRangePanel::rangeEdited, this, [this] {
+        if (!pageWrite_->isHidden()) pageWrite_->tellWrites(blocksWrittenNow());
+    });
     connect(pageWrite_, &widgets::PageWritePanel::writeClicked, this,
             &Iso14443bWindow::writeClicked);
     connect(pageWrite_, &widgets::PageWritePanel::cancelClicked, this,
@@ -402,7 +407,13 @@ void Iso14443bWindow::writeSetUpClicked() {
     ctx().values.PageWriteMode = 0;
     // The command controls stay off while the panel is open.
     view_->setEnabled(false);
-    pageWrite_->open(kWriteBytes, kWriteCaption);
+    pageWrite_->open(kWriteBytes, kWriteCaption, true, {}, blocksWrittenNow());
+}
+
+QString Iso14443bWindow::blocksWrittenNow() const {
+    const auto range =
+        widgets::blocksTyped(blockRange_->fromText(), blockRange_->toText(), ctx().values);
+    return range ? widgets::blocksWritten(*range, blockRange_->digits()) : QString();
 }
 
 void Iso14443bWindow::writeClicked() {

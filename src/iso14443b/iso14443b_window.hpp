@@ -58,6 +58,9 @@ class Iso14443bWindow : public core::ToolWindow {
     void sendFrameClicked();
     void readClicked();
     void writeSetUpClicked();
+    // Where a Write over the range in the boxes writes, as a screen reader tells it; empty
+    // while they hold no range the Write takes.
+    QString blocksWrittenNow() const;
     void writeClicked();
     void cancelClicked();
 

@@ -166,6 +166,9 @@ class Iso15693Window : public core::ToolWindow {
     // block of data: the name a screen reader gives them.
     void setUpPageWrite(std::int16_t mode, const QString& writeCaption, int layoutBytes,
                         bool checkAddresses, bool hideView, const QString& rowsHold = {});
+    // Where the Write of `mode` writes, from the address boxes, as a screen reader tells it;
+    // empty for a command that takes no block from them.
+    QString blocksWrittenBy(std::int16_t mode) const;
     void cmdWriteUser_Click();
     void cmdCancelWriteTest_Click();
     void cboPageSize_Click();

@@ -388,7 +388,25 @@ void Iso15693Window::setUpPageWrite(std::int16_t mode, const QString& writeCapti
     } else {
         lstReadView_->setEnabled(false);
     }
-    fraPageWrite_->open(layoutBytes, writeCaption, state_.ModeTabIndex == 2, rowsHold);
+    fraPageWrite_->open(layoutBytes, writeCaption, state_.ModeTabIndex == 2, rowsHold,
+                        blocksWrittenBy(mode));
+}
+
+QString Iso15693Window::blocksWrittenBy(std::int16_t mode) const {
+    const auto range = widgets::blocksTyped(user_->txtUserAddress[0]->text(),
+                                            user_->txtUserAddress[1]->text(), ctx().values);
+    if (!range) return {};
+    const int digits = user_->txtUserAddress[0]->maxLength();
+    switch (mode) {
+        case kWriteSingleBlock:
+            return widgets::blocksWritten(*range, digits);
+        // Its block names the sector whose security status the byte sets.
+        case kLockSectorPassword:
+            return QStringLiteral("sets the security status of the sector of block ") +
+                   transceiver::HexPad(range->from, digits);
+        default:
+            return {};
+    }
 }
 
 int Iso15693Window::writeBytes() const {

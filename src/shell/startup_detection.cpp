@@ -88,12 +88,31 @@ QPixmap boardPicture(int width, int height) {
     return pm;
 }
 
+// Why the detection failed, step by step: the window shows it only for the library's
+// revision, in red beside it.
+const QString kNoLibraryRevision = QStringLiteral("The reader library gave no revision.");
+const QString kNoUsbConnection = QStringLiteral("The USB connection failed.");
+const QString kNoFirmwareRevision = QStringLiteral("The board gave no firmware revision.");
+const QString kNoEcho = QStringLiteral("The board did not answer the echo.");
+const QString kNoIdentification = QStringLiteral("The transceiver gave no identification.");
+
 }  // namespace
+
+QString detectionOutcome(bool detected, const QString& why) {
+    const QString verdict =
+        QLatin1String(detected ? kDetectionOkText : kDetectionFailedText) +
+        (detected ? QLatin1String(core::kBoardConnectedPhrase) : QLatin1String());
+    return QStringLiteral("Start-up: ") + verdict +
+           (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
+}
 
 StartupDetectionWindow::StartupDetectionWindow(core::AppContext& ctx, QWidget* parent)
     : core::ToolWindow(ctx, core::WindowKind::StartupDetection, parent) {
     setObjectName(QStringLiteral("frmTQ73RN_Detection"));
     setWindowTitle(QString());
+    // It holds the keys while it checks the board, having no input: a screen reader
+    // announces it by this name, and the progress after it.
+    setAccessibleName(QStringLiteral("Start-up detection"));
     setAutoFillBackground(true);
 
     auto label = [this](const char* name, const char* text) {
@@ -208,12 +227,13 @@ bool StartupDetectionWindow::progressPhase(core::RunScope& run, int stepMs) {
     return false;
 }
 
-void StartupDetectionWindow::failureEnding(core::RunScope& run, int passes) {
+void StartupDetectionWindow::failureEnding(core::RunScope& run, int passes, const QString& why) {
     if (run.pumpEnds(passes)) return;
     ctx().values.DetectionPending = false;
     paintRed(lblDetectionStatus_);
     lblDetectionOnGoing_->hide();
     lblDetectionStatus_->setText(QLatin1String(kDetectionFailedText));
+    emit outcomeShown(detectionOutcome(false, why));
     if (run.pauseEnds(3 * kSettleMs)) return;
     // The closing tick starts only now, so the window cannot close under this run.
     scheduleTimer(kCloseTickMs);
@@ -238,7 +258,7 @@ void StartupDetectionWindow::DetectBoard() {
         reader::AnswerBuffer answer;
         const reader::LibraryStatus status = library.getDllRev(answer);
         txtAnswer_->setText(answerText(answer));
-        if (status != reader::kStatusOk) return failureEnding(run, 6);
+        if (status != reader::kStatusOk) return failureEnding(run, 6, kNoLibraryRevision);
     }
     const QString revision = txtAnswer_->text();
     const int revisionNumber = transceiver::decodeDllRevisionNumber(revision);
@@ -246,7 +266,7 @@ void StartupDetectionWindow::DetectBoard() {
         paintRed(lblDllRev_);
         lblDllRev_->setText(lblDllRev_->text() + revision.left(3) +
                             QLatin1String(kWrongDllRevisionText));
-        return failureEnding(run, 5);
+        return failureEnding(run, 5, lblDllRev_->text());
     }
     lblDllRev_->setText(lblDllRev_->text() + revision);
     v.DllRevisionNumber = revisionNumber;
@@ -254,7 +274,8 @@ void StartupDetectionWindow::DetectBoard() {
 
     // USB connection: only libraries from revision 5 have it.
     if (v.DllRevisionNumber >= 5) {
-        if (library.usbConnect() != reader::kStatusOk) return failureEnding(run, 5);
+        if (library.usbConnect() != reader::kStatusOk)
+            return failureEnding(run, 5, kNoUsbConnection);
         if (run.pumpEnds(1)) return;
     }
     if (progressPhase(run, kPhaseStepMs)) return;
@@ -267,7 +288,7 @@ void StartupDetectionWindow::DetectBoard() {
         const reader::LibraryStatus status = library.getMcuRev(answer);
         txtAnswer_->setText(answerText(answer));
         if (status != reader::kStatusOk || !txtAnswer_->text().startsWith(QLatin1String("00"))) {
-            return failureEnding(run, 2);
+            return failureEnding(run, 2, kNoFirmwareRevision);
         }
     }
     lblMCUrev_->setText(lblMCUrev_->text() +
@@ -282,7 +303,7 @@ void StartupDetectionWindow::DetectBoard() {
         const reader::LibraryStatus status = library.echo(answer);
         txtAnswer_->setText(answerText(answer));
         if (status != reader::kStatusOk || !txtAnswer_->text().startsWith(QLatin1String("5500"))) {
-            return failureEnding(run, 4);
+            return failureEnding(run, 4, kNoEcho);
         }
     }
     if (run.pumpEnds(1) || progressPhase(run, kPhaseStepMs)) return;
@@ -294,13 +315,13 @@ void StartupDetectionWindow::DetectBoard() {
         reader::AnswerBuffer answer;
         const reader::LibraryStatus status = library.idn(answer);
         txtAnswer_->setText(answerText(answer));
-        if (status != reader::kStatusOk) return failureEnding(run, 3);
+        if (status != reader::kStatusOk) return failureEnding(run, 3, kNoIdentification);
     }
     const QString idn = txtAnswer_->text();
     if (!idn.startsWith(QLatin1String("00"))) {
         if (run.pumpEnds(1)) return;
         v.ReaderIdnText.clear();
-        return failureEnding(run, 2);
+        return failureEnding(run, 2, kNoIdentification);
     }
     lblIDn_->setText(lblIDn_->text() + transceiver::decodeIdnCharacters(idn));
     v.ReaderIdnText = lblIDn_->text();
@@ -311,6 +332,7 @@ void StartupDetectionWindow::DetectBoard() {
     lblDetectionStatus_->setText(QLatin1String(kDetectionOkText));
     core::StatusBarService& bar = ctx().statusBar();
     bar.setPanelText(1, bar.panelText(1) + QLatin1String(core::kBoardConnectedPhrase));
+    emit outcomeShown(detectionOutcome(true));
     scheduleTimer(kCloseTickMs);
     (void)run.pumpEnds(1);
 }

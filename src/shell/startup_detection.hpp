@@ -20,6 +20,10 @@ inline constexpr char kDetectionFailedText[] =
     "DEMO-TQ73RN-A is not detected. Please verify USB connection.";
 inline constexpr char kWrongDllRevisionText[] = " -> WRONG DLL REVISION";
 
+// What the detection found out, as the user hears it once the window has closed: the
+// window's verdict, and after a failure the step that failed.
+QString detectionOutcome(bool detected, const QString& why = {});
+
 // The window that checks the board at start-up: two seconds after it opens it runs
 // DetectBoard, shows the outcome, and three seconds later gives the main window its
 // menus back and closes itself.
@@ -35,6 +39,10 @@ class StartupDetectionWindow : public core::ToolWindow {
     // or the program quits under it.
     void DetectBoard();
 
+  signals:
+    // The detection's outcome (`detectionOutcome`), as soon as the window shows it.
+    void outcomeShown(const QString& outcome);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -43,7 +51,8 @@ class StartupDetectionWindow : public core::ToolWindow {
     void scheduleTimer(int ms);
     // Twenty progress steps of `stepMs` each; true when the run must end.
     bool progressPhase(core::RunScope& run, int stepMs);
-    void failureEnding(core::RunScope& run, int passes);
+    // The failure shown after `passes` event passes; `why` names the step that failed.
+    void failureEnding(core::RunScope& run, int passes, const QString& why);
 
     QLabel* lblProductName_;
     QLabel* lblVersion_;

@@ -17,6 +17,8 @@ namespace shell {
 
 WindowArea::WindowArea(QWidget* parent) : QMdiArea(parent) {
     setObjectName(QStringLiteral("MainFormArea"));
+    // The keys rest here when no window shows: a screen reader announces the area by it.
+    setAccessibleName(QStringLiteral("Tool windows"));
     // Each frame keeps its own state as the user gave it: Qt would maximise every window
     // that comes to the front over a maximised one, the About box too, and restore the one
     // it covers, which then comes back in its small frame.

@@ -61,11 +61,14 @@ void ExchangeRow::showAnswer(const QString& text) { answer_->setText(text); }
 
 QString ExchangeRow::answer() const { return answer_->text(); }
 
-void ExchangeRow::showExplanations(const std::vector<std::optional<QString>>& lines) {
+void ExchangeRow::showExplanations(const std::vector<std::optional<Explanation>>& lines) {
     for (std::size_t i = 0; i < explanations_.size(); ++i) {
         QLineEdit* e = explanations_[i];
         if (i < lines.size() && lines[i]) {
-            e->setText(*lines[i]);
+            // Named before it shows: the window names every input it shows again, and
+            // keeps a name it gave itself.
+            if (e->accessibleName() != lines[i]->holds) e->setAccessibleName(lines[i]->holds);
+            e->setText(lines[i]->text);
             e->show();
         } else {
             e->hide();

@@ -28,6 +28,13 @@ struct ExchangeRowLayout {
     int explanationCount = 0;
 };
 
+// One explanation line and what it holds, the name a screen reader announces for its box
+// ("result code", "CRC"): the boxes stand under one "Answer : " caption.
+struct Explanation {
+    QString text;
+    QString holds;
+};
+
 // The send button, the request and answer boxes and the explanation lines of one
 // composed frame: what the user sent, what came back and what it means.
 class ExchangeRow : public QObject {
@@ -48,8 +55,8 @@ class ExchangeRow : public QObject {
     void showRequest(const QString& text);
     void showAnswer(const QString& text);
     QString answer() const;
-    // One line per explanation box; a box without a line is hidden.
-    void showExplanations(const std::vector<std::optional<QString>>& lines);
+    // One line per explanation box, named by what it holds; a box without a line is hidden.
+    void showExplanations(const std::vector<std::optional<Explanation>>& lines);
     // The send button, the boxes and their labels (not the explanation lines).
     void setVisible(bool visible);
 

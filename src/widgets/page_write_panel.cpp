@@ -14,10 +14,12 @@
 #include "core/escape_key.hpp"
 #include "core/hex_checks.hpp"
 #include "core/input_names.hpp"
+#include "core/program_values.hpp"
 #include "core/reading_order.hpp"
 #include "core/run_guard.hpp"
 #include "core/tool_window.hpp"
 #include "core/ui.hpp"
+#include "transceiver/hex_text.hpp"
 #include "widgets/hex_entry_box.hpp"
 #include "widgets/window_builder.hpp"
 
@@ -142,11 +144,18 @@ void PageWritePanel::nameRows(const QString& rowsHold) {
     }
 }
 
+void PageWritePanel::tellWrites(const QString& writes) {
+    setAccessibleName(writes.isEmpty() ? QString() : title() + QLatin1String(", ") + writes);
+    write_->setAccessibleDescription(writes);
+}
+
 void PageWritePanel::open(int byteCount, const QString& writeCaption, bool writeVisible,
-                          const QString& rowsHold) {
+                          const QString& rowsHold, const QString& writes) {
     write_->setText(writeCaption);
     ShowPageWritePanel(byteCount, writeVisible);
     nameRows(rowsHold);
+    // Before the focus enters the panel: the name is heard as it does.
+    tellWrites(writes);
     resetFill();
     core::ToolWindow* window = core::ToolWindow::of(this);
     if (window && !isVisible()) scrolledFrom_ = window->frameScroll();
@@ -218,6 +227,40 @@ bool PageWritePanel::eventFilter(QObject* watched, QEvent* event) {
         runLeaveRule(fill_, *static_cast<QFocusEvent*>(event), [this] { fillBoxLeft(); });
     }
     return QGroupBox::eventFilter(watched, event);
+}
+
+QString blocksWritten(const BlockRange& range, int digits) {
+    const auto blocks = [digits](std::int32_t first, std::int32_t last) {
+        const QString from = transceiver::HexPad(first, digits);
+        return first == last
+                   ? QStringLiteral("block ") + from
+                   : QStringLiteral("blocks %1 to %2").arg(from, transceiver::HexPad(last, digits));
+    };
+    const QString writes = QStringLiteral("writes ");
+    if (range.from <= range.to) return writes + blocks(range.from, range.to);
+    // Across the wrap: the two runs of blocks in the order they are written, never a "from"
+    // above its "to".
+    return writes + blocks(range.from, range.blocks - 1) + QStringLiteral(", then ") +
+           blocks(0, range.to);
+}
+
+std::optional<BlockRange> blocksTyped(const QString& from, const QString& to,
+                                      const core::ProgramValues& values) {
+    const auto block = [&values](const QString& text) -> std::optional<std::uint32_t> {
+        if (!transceiver::isHexAddressText(text)) return std::nullopt;
+        const std::uint32_t value = transceiver::hexValue(transceiver::toLatin1(text));
+        if (values.MemorySizeBytes <= 0) return value;
+        // Leading zeros aside, more than eight digits name no block (they wrap in 32 bits).
+        qsizetype first = 0;
+        while (first < text.size() - 1 && text[first] == QLatin1Char('0')) ++first;
+        if (text.size() - first > 8 || value > static_cast<std::uint32_t>(values.AddressMask))
+            return std::nullopt;
+        return value;
+    };
+    const auto f = block(from);
+    const auto t = block(to);
+    if (!f || !t) return std::nullopt;
+    return blockRange(*f, *t, values.AddressMask);
 }
 
 RangeWriteEnd writeBlockRange(core::RunScope& run, PageWritePanel& panel, const BlockRange& range,

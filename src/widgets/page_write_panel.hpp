@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace core {
 class AppContext;
+struct ProgramValues;
 class RunScope;
 }  // namespace core
 
@@ -58,8 +59,15 @@ class PageWritePanel : public QGroupBox {
     // `rowsHold` says what the rows hold in the set-up where it is no page of data ("AFI
     // value", "kill code"): a screen reader names one row by it, several each by it and its
     // number. Without it the rows are named as the panel's caption's ("Data in Page row 1").
+    // `writes` says where the Write writes, for a set-up that takes it from the window's
+    // address boxes (`blocksWritten`), which are off while the panel is open (`tellWrites`).
     void open(int byteCount, const QString& writeCaption, bool writeVisible = true,
-              const QString& rowsHold = {});
+              const QString& rowsHold = {}, const QString& writes = {});
+    // What a screen reader hears of where the Write writes: the panel's name ("Data in Page,
+    // writes blocks 05 to 21"), announced as the keys enter it, and the Write
+    // button's description. Empty, the panel is named by its caption alone. The window tells
+    // it anew when the range changes while the panel is open.
+    void tellWrites(const QString& writes);
     // Closes the panel with its fill box emptied, as Cancel, the end of a Write, a read
     // and a page change leave it.
     void dismiss();
@@ -116,6 +124,17 @@ class PageWritePanel : public QGroupBox {
     QPushButton* cancel_ = nullptr;
     int layoutBytes_ = 0;
 };
+
+// Where a Write over `range` writes, as a screen reader tells it: "writes block 05",
+// "writes blocks 05 to 21", and across the wrap "writes blocks 3E to 3F, then blocks 00 to
+// 05", each address in `digits` hex digits as the address boxes show it.
+QString blocksWritten(const BlockRange& range, int digits);
+
+// The blocks the texts of the "from" and "to" boxes name, as a Write reads them; nothing
+// where it would refuse either (not a hex address, or past the memory's last block), and
+// tell the user so, which this does not.
+std::optional<BlockRange> blocksTyped(const QString& from, const QString& to,
+                                      const core::ProgramValues& values);
 
 // How the address loop of a range write ended.
 enum class RangeWriteEnd {

@@ -12,7 +12,7 @@ namespace {
 // Lines as text, "-" for a hidden box.
 std::vector<std::string> shown(const ExplainLines& lines) {
     std::vector<std::string> out;
-    for (const auto& l : lines) out.push_back(l ? *l : "-");
+    for (const auto& l : lines) out.push_back(l ? l->text : "-");
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +73,21 @@ class ConsoleWindowTest
                 break;
         }
         return {};
+    }
+    // A Send of `entry`'s panel answered `answer` (its first ISO15693 protocol for Protocol
+    // Select); the entry is picked only when it is not `shownEntry` already, so that each Send
+    // meets the boxes of the one before. `id` is the panel's.
+    void sendAnswer(const char* entry, const char* answer, QString& shownEntry, QString& id) {
+        id = panelId(entry);
+        if (QString::fromLatin1(entry) != shownEntry) {
+            pick(entry);
+            if (id == QLatin1String("02")) click(QStringLiteral("OptProtocolCode_1"));
+            shownEntry = QString::fromLatin1(entry);
+        }
+        tc.scripted.queue(ReaderFunction::KvCmd, 0, answer);
+        click(QStringLiteral("cmdSendCommandCode") + id);
+        ASSERT_EQ(text(QStringLiteral("txtCommandCode%1Answer").arg(id)),
+                  QString::fromLatin1(answer));
     }
     // A key typed into a box as the keyboard delivers it: through its key filter.
     void key(const QString& name, Qt::Key k, const QString& typed = {}) {
@@ -228,6 +244,59 @@ TEST_F(ConsoleWindowTest, AnswersAreExplainedLineByLine) {
     EXPECT_FALSE(shown(QStringLiteral("txtCommandCode07AnswerExplain_0")));
 }
 
+// Every shape of answer the decoders explain: a screen reader names each line's box by what
+// it holds, not by the one "Answer : " caption over them all, also after the window has named
+// every input it shows again, and a box keeps no name from the answer before.
+TEST_F(ConsoleWindowTest, EachExplanationLineIsNamedByWhatItHolds) {
+    open();
+    struct Case {
+        const char* entry;
+        const char* answer;
+        QStringList names;  // of boxes 0, 1, ... as a screen reader announces them
+    };
+    const QStringList codeAndLength{"result code", "answer length"};
+    const Case cases[] = {
+        {" 01 : IDN ", "0004414200AA", {"result code", "answer length", "identification"}},
+        {" 04 : SendRecv ",
+         "80051122AABB00",
+         {"result code", "answer length", "tag answer", "CRC", "protocol result"}},
+        {" 04 : SendRecv ", "900401", {"result code", "valid bits", "short frame answer"}},
+        // The no-tag code has a length line of its own.
+        {" 04 : SendRecv ", "8700", codeAndLength},
+        {" 04 : SendRecv ", "8600", codeAndLength},
+        {" 08 : RdReg ", "0001AA", {"result code", "answer length", "register data"}},
+        {" 08 : RdReg ", "8200", codeAndLength},
+        {" 08 : RdReg ", "8300", codeAndLength},
+        {" 09 : WrReg ", "0000", codeAndLength},
+        {" 09 : WrReg ", "8200", codeAndLength},
+        {" 0A : BaudRate ", "5500", codeAndLength},
+        {" 0A : BaudRate ", "0000", codeAndLength},
+        {" 0A : BaudRate ", "8300", codeAndLength},
+        {" 02 : Protocol Select ",
+         "0003410102",
+         {"result code", "answer length", "answer data as text"}},
+        {" 07 : Idle ", "0000", codeAndLength},
+        {" 07 : Idle ", "8200", codeAndLength},
+        {" 07 : Idle ", "8700", codeAndLength},
+    };
+    QString shownEntry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + c.answer);
+        QString id;
+        ASSERT_NO_FATAL_FAILURE(sendAnswer(c.entry, c.answer, shownEntry, id));
+        // The window's naming after a view changed has run.
+        QCoreApplication::processEvents();
+        QStringList named;
+        for (int i = 0;; ++i) {
+            auto* box = w->findChild<QLineEdit*>(
+                QStringLiteral("txtCommandCode%1AnswerExplain_%2").arg(id).arg(i));
+            if (!box || !box->isVisibleTo(w)) break;
+            named << QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+        }
+        EXPECT_EQ(named, c.names);
+    }
+}
+
 // Each command's answers fill the explanation boxes that its table names, a line written
 // empty included, and leave every other box hidden, also one that the Send before showed.
 TEST_F(ConsoleWindowTest, OnlyTheExplanationBoxesAnAnswerWritesAreShown) {
@@ -262,20 +331,8 @@ TEST_F(ConsoleWindowTest, OnlyTheExplanationBoxesAnAnswerWritesAreShown) {
     QString shownEntry;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + c.answer);
-        const QString entry = QString::fromLatin1(c.entry);
-        const QString id = entry.mid(1, 2) == QLatin1String("02")   ? QStringLiteral("02")
-                           : entry.mid(1, 2) == QLatin1String("07") ? QStringLiteral("07")
-                                                                    : QStringLiteral("XX");
-        // The same entry stays picked, for each Send to meet the boxes of the one before.
-        if (entry != shownEntry) {
-            pick(c.entry);
-            if (id == QLatin1String("02")) click(QStringLiteral("OptProtocolCode_1"));
-            shownEntry = entry;
-        }
-        tc.scripted.queue(ReaderFunction::KvCmd, 0, c.answer);
-        click(QStringLiteral("cmdSendCommandCode") + id);
-        ASSERT_EQ(text(QStringLiteral("txtCommandCode%1Answer").arg(id)),
-                  QString::fromLatin1(c.answer));
+        QString id;
+        ASSERT_NO_FATAL_FAILURE(sendAnswer(c.entry, c.answer, shownEntry, id));
         const int boxes = id == QLatin1String("XX") ? 5 : id == QLatin1String("02") ? 3 : 2;
         for (int i = 0; i < boxes; ++i) {
             const QString box = QStringLiteral("txtCommandCode%1AnswerExplain_%2").arg(id).arg(i);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -65,6 +66,9 @@ struct MainWindowFixture : ::testing::Test {
     // Start-up through to the detection window's closing.
     void startAndDetect() {
         main->load();
+        startAndDetectFromLoad();
+    }
+    void startAndDetectFromLoad() {
         t.timing.advance(2000);
         t.timing.advance(3000);
     }
@@ -613,6 +617,54 @@ TEST_F(MainWindowFixture, ClosingDuringTheDetection) {
     EXPECT_FALSE(main->menusEnabled());
     main.reset();  // the frame goes as at the end of the program
     EXPECT_TRUE(detection.isNull());
+}
+
+// The start ends with the detection window gone and the keys on the empty area: a screen
+// reader announces the area there, by its name, and tells what the detection found out,
+// the board connected or why not.
+TEST_F(MainWindowFixture, TheKeysEndTheStartOnTheAreaWhichTellsTheDetectionsOutcome) {
+    const struct {
+        const char* name;
+        ReaderFunction function;
+        int status;
+        const char* answer;
+        const char* told;
+    } cases[] = {
+        {"board found", ReaderFunction::Echo, 0, "5500",
+         "Start-up: DEMO-TQ73RN-A detection is OK. DEMO-TQ73RN-A BOARD CONNECTED"},
+        {"no echo", ReaderFunction::Echo, 1, "5500",
+         "Start-up: DEMO-TQ73RN-A is not detected. Please verify USB connection. The board did "
+         "not answer the echo."},
+        {"no USB connection", ReaderFunction::UsbConnect, 5, "",
+         "Start-up: DEMO-TQ73RN-A is not detected. Please verify USB connection. The USB "
+         "connection failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh main window, as at each start of the program: the old one goes first, as it
+        // takes the status bar and the window host with it.
+        main.reset();
+        main = std::make_unique<MainWindow>(*t.ctx);
+        t.ctx->statusBar().setPanelText(1, QString());
+        t.scripted.queue(c.function, c.status, c.answer);
+        main->load();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        startAndDetectFromLoad();
+        ASSERT_EQ(t.ctx->windows().find(core::WindowKind::StartupDetection), nullptr);
+        // The window goes as the event loop deletes it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        ASSERT_TRUE(keys == main->area() || main->area()->isAncestorOf(keys))
+            << keys->metaObject()->className() << " " << keys->objectName().toStdString();
+        // The object a screen reader announces: the area, or its view that holds the keys.
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(keys);
+        ASSERT_NE(heard, nullptr);
+        EXPECT_EQ(heard->text(QAccessible::Name), QStringLiteral("Tool windows"));
+        EXPECT_EQ(heard->text(QAccessible::Description), QLatin1String(c.told));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 
 #include "core/status_bar.hpp"
 #include "simboard/simulated_board.hpp"
@@ -308,6 +309,55 @@ TEST_F(DetectionFixture, EachFailingStepEndsTheDetection) {
         EXPECT_EQ(label("lblDetectionStatus")->text(), QLatin1String(kDetectionFailedText));
         EXPECT_TRUE(isRed("lblDetectionStatus"));
         expectClosingThreeSecondsLater();
+    }
+}
+
+// What the user hears of the detection once its window has gone: the verdict, the board
+// connected or the step that failed, told once as the window shows it.
+TEST_F(DetectionFixture, TheOutcomeIsToldWithTheStepThatFailed) {
+    const QString failed =
+        QStringLiteral("Start-up: DEMO-TQ73RN-A is not detected. Please verify USB connection. ");
+    struct Case {
+        const char* name;
+        ReaderFunction function;
+        int status;
+        const char* answer;
+        QString told;
+    };
+    const Case cases[] = {
+        {"healthy", ReaderFunction::Idn, 0, "000F54513733524E2D53494D2D32410000",
+         QStringLiteral("Start-up: DEMO-TQ73RN-A detection is OK. DEMO-TQ73RN-A BOARD CONNECTED")},
+        {"revision call", ReaderFunction::GetDllRev, 1, "5.1.0",
+         failed + "The reader library gave no revision."},
+        {"revision 0.2", ReaderFunction::GetDllRev, 0, "0.2",
+         failed + "DLL REV = 0.2 -> WRONG DLL REVISION"},
+        {"usb connection", ReaderFunction::UsbConnect, 5, "",
+         failed + "The USB connection failed."},
+        {"firmware call", ReaderFunction::GetMcuRev, 5, "0003010401",
+         failed + "The board gave no firmware revision."},
+        {"firmware answer", ReaderFunction::GetMcuRev, 0, "8003010401",
+         failed + "The board gave no firmware revision."},
+        {"echo call", ReaderFunction::Echo, 1, "5500",
+         failed + "The board did not answer the echo."},
+        {"echo answer", ReaderFunction::Echo, 0, "5501",
+         failed + "The board did not answer the echo."},
+        {"identification call", ReaderFunction::Idn, 1, "000F41",
+         failed + "The transceiver gave no identification."},
+        {"identification answer", ReaderFunction::Idn, 0, "8700",
+         failed + "The transceiver gave no identification."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.ctx->statusBar().setPanelText(1, QString());
+        t.ctx->statusBar().setMenusEnabled(false);
+        t.scripted.queue(c.function, c.status, c.answer);
+        ASSERT_NE(t.ctx->windows().show(core::WindowKind::StartupDetection), nullptr);
+        QSignalSpy told(window(), &StartupDetectionWindow::outcomeShown);
+        t.timing.advance(2000);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.front().front().toString(), c.told);
+        expectClosingThreeSecondsLater();
+        EXPECT_EQ(told.size(), 1);
     }
 }
 

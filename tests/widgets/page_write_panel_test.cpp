@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/hex_checks.hpp"
 #include "core/run_guard.hpp"
@@ -216,6 +219,78 @@ TEST_F(PageWritePanelTest, APasteLongerThanARowIsRefusedWholeWithABeep) {
         testsupport::pasteWithKeys(c.box, QLatin1String(c.pasted));
         EXPECT_EQ(c.box->displayText(), QLatin1String(c.after));
         EXPECT_EQ(t.ui.beeps() - beeps, c.refused ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The range the panel is heard with is the one a Write over the same boxes takes: none where
+// the Write's own check refuses a box (with its message), else the blocks it writes.
+TEST(BlocksTyped, TellsTheRangeTheWriteTakesAndNoneWhereItRefuses) {
+    struct Case {
+        const char* from;
+        const char* to;
+        std::int32_t memoryBytes;  // 0: a product without a memory size
+        std::optional<std::pair<std::int32_t, std::int32_t>> blocks;
+    };
+    const Case cases[] = {
+        {"05", "21", 256, std::pair{0x05, 0x21}},
+        {"3F", "00", 256, std::pair{0x3F, 0x00}},
+        {"40", "00", 256, std::nullopt},  // past the last block
+        {"00", "40", 256, std::nullopt},
+        {"0G", "01", 256, std::nullopt},  // no hex address
+        {"01", "", 256, std::nullopt},
+        {"01", " 1", 256, std::nullopt},
+        {"0000000003", "000000003F", 256, std::pair{0x03, 0x3F}},  // leading zeros aside
+        {"100000000", "01", 256, std::nullopt},                    // more than eight digits
+        // Without a memory size any hex address goes, wrapped into the one block there is.
+        {"FF", "1234", 0, std::pair{0x00, 0x00}},
+        {"0G", "01", 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + std::to_string(c.memoryBytes));
+        testsupport::TestContext t;
+        core::ProgramValues& v = t.values();
+        v.MemorySizeBytes = c.memoryBytes;
+        v.AddressMask = c.memoryBytes > 0 ? c.memoryBytes / 4 - 1 : 0;
+        const QString from = QLatin1String(c.from);
+        const QString to = QLatin1String(c.to);
+        t.ui.allowAnyMessage();
+        const bool writeTakes =
+            core::IsMemoryAddress(t.ui, from, v) && core::IsMemoryAddress(t.ui, to, v);
+        const auto range = widgets::blocksTyped(from, to, v);
+        EXPECT_EQ(range.has_value(), writeTakes);
+        ASSERT_EQ(range.has_value(), c.blocks.has_value());
+        if (range) {
+            EXPECT_EQ(range->from, c.blocks->first);
+            EXPECT_EQ(range->to, c.blocks->second);
+        }
+    }
+}
+
+TEST(BlocksWritten, SaysTheBlocksInTheOrderTheyAreWritten) {
+    const struct {
+        std::uint32_t from;
+        std::uint32_t to;
+        std::int32_t mask;
+        int digits;
+        const char* told;
+    } cases[] = {
+        {0x05, 0x21, 0x3F, 2, "writes blocks 05 to 21"},
+        {0x07, 0x07, 0x3F, 2, "writes block 07"},
+        {0x00, 0x3F, 0x3F, 2, "writes blocks 00 to 3F"},
+        {0x3E, 0x01, 0x3F, 2, "writes blocks 3E to 3F, then blocks 00 to 01"},
+        {0x3F, 0x00, 0x3F, 2, "writes block 3F, then block 00"},
+        {0x3F, 0x05, 0x3F, 2, "writes block 3F, then blocks 00 to 05"},
+        {0x06, 0x05, 0x3F, 2, "writes blocks 06 to 3F, then blocks 00 to 05"},
+        {0x01FF, 0x0000, 0x01FF, 4, "writes block 01FF, then block 0000"},
+        {0x0012, 0x0100, 0x07FF, 4, "writes blocks 0012 to 0100"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(widgets::blocksWritten(widgets::blockRange(c.from, c.to, c.mask), c.digits),
+                  QLatin1String(c.told));
     }
 }
 
