@@ -176,12 +176,13 @@ void BM_LoopOnScreen(benchmark::State& state, const loops::LoopCase& loop) {
 
 void printSummary() {
     std::printf("\nCalls a second and processor time a call (ms), shown and minimised:\n");
-    std::printf("%-42s %9s %9s %9s %9s %7s %7s\n", "loop", "shown/s", "cpu ms", "min/s", "cpu ms",
-                "pace", "cpu");
+    std::printf("%-42s %9s %9s %7s %9s %9s %7s %7s %7s\n", "loop", "shown/s", "cpu ms", "secs",
+                "min/s", "cpu ms", "secs", "pace", "cpu");
     for (const Measured& m : measured()) {
-        std::printf("%-42s %9.1f %9.3f %9.1f %9.3f %6.0f%% %6.2fx\n", m.name.c_str(),
-                    perSecond(m.shown), cpuMsPerCall(m.shown), perSecond(m.minimised),
-                    cpuMsPerCall(m.minimised), 100.0 * perSecond(m.shown) / perSecond(m.minimised),
+        std::printf("%-42s %9.1f %9.3f %7.2f %9.1f %9.3f %7.2f %6.0f%% %6.2fx\n", m.name.c_str(),
+                    perSecond(m.shown), cpuMsPerCall(m.shown), m.shown.seconds,
+                    perSecond(m.minimised), cpuMsPerCall(m.minimised), m.minimised.seconds,
+                    100.0 * perSecond(m.shown) / perSecond(m.minimised),
                     cpuMsPerCall(m.shown) / cpuMsPerCall(m.minimised));
     }
 }
