@@ -17,6 +17,7 @@
 #include "core/input_names.hpp"
 #include "core/option_arrows.hpp"
 #include "core/reading_order.hpp"
+#include "core/repaint_gate.hpp"
 
 namespace core {
 
@@ -209,29 +210,10 @@ void ToolWindow::leaveExclusiveRun() { exclusiveRun_ = false; }
 
 void ToolWindow::holdRepaints() {
     if (closing_ || !isVisible()) return;
-    if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintIntervalMs) {
-        releaseRepaints();
-        return;
-    }
-    if (!updatesEnabled()) return;
-    setUpdatesEnabled(false);
-    if (!repaintTimer_) {
-        repaintTimer_ = new QTimer(this);
-        repaintTimer_->setSingleShot(true);
-        connect(repaintTimer_, &QTimer::timeout, this, &ToolWindow::releaseRepaints);
-    }
-    repaintTimer_->start(
-        std::max(0, kRepaintIntervalMs - static_cast<int>(sinceRepaint_.elapsed())));
-}
-
-void ToolWindow::releaseRepaints() {
-    if (repaintTimer_) repaintTimer_->stop();
-    sinceRepaint_.restart();
-    if (updatesEnabled()) return;
-    setUpdatesEnabled(true);
-    // Drawn now rather than at the next pass of events: the run's next exchange may hold
-    // the repaints again before that pass, and the screen would then never catch up.
-    if (isVisible()) repaint();
+    // The window moves into a frame of the main window after it is made, and may move out.
+    QWidget* top = window();
+    if (!repaintGate_ || repaintGate_->parent() != top) repaintGate_ = &RepaintGate::of(top);
+    repaintGate_->hold(kRepaintIntervalMs);
 }
 
 void ToolWindow::leaveRun() {

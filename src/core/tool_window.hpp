@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
-class QTimer;
 
 #include "core/window_kind.hpp"
 
 namespace core {
 
 class AppContext;
+class RepaintGate;
 
 // Base of every child window. The registry runs `load()` once after construction and
 // `unload()` when the window is closed; a closed window is never reused.
@@ -51,9 +50,10 @@ class ToolWindow : public QWidget {
 
     // A run lets events run after every exchange, far more often than a screen can show
     // anything: between two repaints of the window, about 30 a second, what the run
-    // changes is drawn at the next repaint rather than at once. Runs call this before
-    // they let events run and when they end; the window is drawn again within one
-    // repaint interval after the last call.
+    // changes is drawn at the next repaint rather than at once, and only what changed.
+    // Runs call this before they let events run and when they end; the window is drawn
+    // again within one repaint interval after the last call. The pace is the top-level
+    // window's (the main window's, for a window in its area), whichever window's run holds it.
     void holdRepaints();
     static constexpr int kRepaintIntervalMs = 33;
 
@@ -127,14 +127,12 @@ class ToolWindow : public QWidget {
     int runDepth_ = 0;
     bool exclusiveRun_ = false;
     bool namingDue_ = false;
-    QElapsedTimer sinceRepaint_;
-    QTimer* repaintTimer_ = nullptr;
+    QPointer<RepaintGate> repaintGate_;
     QPointer<QWidget> parkedFrom_;
     // The control of the window that had the focus last.
     QPointer<QWidget> lastFocused_;
     QPointer<QWidget> focusRing_;
     QMetaObject::Connection focusWatch_;
-    void releaseRepaints();
 };
 
 }  // namespace core

@@ -167,13 +167,22 @@ QLineEdit* ResultsPanel::box(ResultBox b) const {
 }
 
 QString ResultsPanel::result(ResultBox b) const { return box(b)->text(); }
-void ResultsPanel::setResult(ResultBox b, const QString& text) { box(b)->setText(text); }
+
+namespace {
+// A loop's passes set the results again each time, mostly to what they show already: a box
+// given its own text again would be drawn again at every repaint of the run.
+void showResult(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+}
+}  // namespace
+
+void ResultsPanel::setResult(ResultBox b, const QString& text) { showResult(box(b), text); }
 
 QString ResultsPanel::slot(int slot) const {
     return slots_.at(static_cast<std::size_t>(slot))->text();
 }
 void ResultsPanel::setSlot(int slot, const QString& text) {
-    slots_.at(static_cast<std::size_t>(slot))->setText(text);
+    showResult(slots_.at(static_cast<std::size_t>(slot)), text);
 }
 
 void ResultsPanel::startRun() {

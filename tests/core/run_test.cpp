@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +25,7 @@
 #include "core/run_guard.hpp"
 #include "host_window.hpp"
 #include "loop_bound.hpp"
+#include "paint_record.hpp"
 #include "test_context.hpp"
 
 namespace {
@@ -443,18 +443,9 @@ class PaintWatch : public QObject {
     std::function<int()> shown_;
 };
 
-void letTheScreenCatchUp() {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 4 * core::ToolWindow::kRepaintIntervalMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
-
 TEST_F(RunTest, AShownRunDrawsAtAScreenRateAndEndsWithItsLastEntryOnScreen) {
     ASSERT_TRUE(host->isVisible());
-    letTheScreenCatchUp();
+    testsupport::letTheScreenCatchUp();
     PaintWatch watch(host->rtfLog->viewport(), [&] { return host->rtfLog->lineCount(); });
     host->lastBlock = 599;
     int paintsDuringRun = 0;
@@ -468,7 +459,7 @@ TEST_F(RunTest, AShownRunDrawsAtAScreenRateAndEndsWithItsLastEntryOnScreen) {
     // Far fewer paints than exchanges, about one per repaint interval the run lasted.
     EXPECT_LE(paintsDuringRun, 3 + runMs / core::ToolWindow::kRepaintIntervalMs * 2);
     EXPECT_LT(paintsDuringRun, 600 / 4);
-    letTheScreenCatchUp();
+    testsupport::letTheScreenCatchUp();
     EXPECT_TRUE(host->updatesEnabled());
     EXPECT_EQ(watch.lastShown, host->rtfLog->lineCount());
     EXPECT_GT(host->rtfLog->lineCount(), 600);

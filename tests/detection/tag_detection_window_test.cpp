@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,9 +12,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -23,6 +26,7 @@
 #include "detection/indicator.hpp"
 #include "log_buttons.hpp"
 #include "loop_bound.hpp"
+#include "paint_record.hpp"
 #include "watched_reader.hpp"
 #include "widgets/hex_entry_box.hpp"
 #include "widgets/log_view.hpp"
@@ -990,6 +994,56 @@ TEST_F(TagDetectionOnBoard, ProtocolBoxesChangedDuringARun) {
         EXPECT_EQ(blueLampShown(), std::string(c.verdict) == "Detected Tag");
         closeWindow();
     }
+}
+
+// A loop until a tag comes, with none coming, passes faster than the screen is drawn: what
+// it draws is the log, the wake-up flags and the caption, which each pass empties and fills
+// again, and nothing of the result boxes and slots, which stay empty pass after pass.
+TEST_F(TagDetectionOnBoard, ALoopWithoutATagDrawsOnlyWhatEachPassChanges) {
+    board.setTagPresentForDetector(false);
+    open();
+    useCalibratedWindow();
+    tickAll(true);
+    click(QStringLiteral("chkLoop_While_detection"));
+    testsupport::letTheScreenCatchUp();
+    testsupport::PaintRecord record(w->window());
+    QElapsedTimer watched;
+    reader.after = [&](const reader::JournalEntry& e) {
+        if (!isIdle(e)) return;
+        QThread::msleep(1);  // the board's time for the idle command
+        // Past the first passes, whose changes to the boxes are on the screen by then, a
+        // few repaint intervals.
+        if (passes() == 5) {
+            testsupport::letTheScreenCatchUp();
+            record.recording = true;
+            watched.start();
+        }
+        if (record.recording && watched.elapsed() > 5 * core::ToolWindow::kRepaintIntervalMs) {
+            record.recording = false;
+            QMetaObject::invokeMethod(
+                w, [this] { click(QStringLiteral("chkLoop_While_detection")); },
+                Qt::QueuedConnection);
+        }
+    };
+    launch();
+    reader.after = nullptr;
+
+    QRegion changing;
+    for (const char* name :
+         {"rtfTagDetectionLogEdit", "txt_TagDetection_WUflags", "lblTagDetection_result"}) {
+        auto* control = get<QWidget>(QString::fromLatin1(name));
+        changing += QRect(control->mapTo(w->window(), QPoint(0, 0)), control->size());
+    }
+    bool logDrawn = false;
+    std::map<std::string, int> strays;
+    for (const testsupport::PaintRecord::Paint& p : record.paints) {
+        logDrawn = logDrawn || (p.widget && p.widget->parentWidget() &&
+                                p.widget->parentWidget()->objectName() ==
+                                    QLatin1String("rtfTagDetectionLogEdit"));
+        if (!p.region.subtracted(changing).isEmpty()) ++strays[p.name];
+    }
+    EXPECT_TRUE(logDrawn);
+    EXPECT_EQ(strays, (std::map<std::string, int>{}));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ int channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const QString& screen) {
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (server.isEmpty()) {
         failure_ = QStringLiteral("Xvfb is not installed (tools/deps.sh installs it)");
@@ -85,7 +85,7 @@ VirtualDisplay::VirtualDisplay() {
     server_.setProgram(server);
     server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
                           QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                          screen + QStringLiteral("x24"), QStringLiteral("-nolisten"),
                           QStringLiteral("tcp")});
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.start();

@@ -16,7 +16,8 @@ namespace shipped {
 // would. The server stops with this object.
 class VirtualDisplay {
   public:
-    VirtualDisplay();
+    // `screen`: the screen's size in pixels, "1024x768" unless asked otherwise.
+    explicit VirtualDisplay(const QString& screen = QStringLiteral("1024x768"));
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
