@@ -50,9 +50,15 @@ void ToolScrollArea::keyPressEvent(QKeyEvent* event) {
 
 ToolFrame::ToolFrame(HandKeysOn handKeysOn, Qt::WindowFlags flags)
     : QMdiSubWindow(nullptr, flags), handKeysOn_(std::move(handKeysOn)) {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now != this && isAncestorOf(now) && !isMinimized()) keys_ = now;
     });
+}
+
+ToolFrame::~ToolFrame() {
+    // The frame's own destruction moves the keys off its controls, when it is a plain frame
+    // already.
+    disconnect(focusWatch_);
 }
 
 void ToolFrame::comeBack() {
