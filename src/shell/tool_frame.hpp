@@ -47,7 +47,6 @@ class ToolFrame : public QMdiSubWindow {
   public:
     using HandKeysOn = std::function<void(QMdiSubWindow*)>;
     ToolFrame(HandKeysOn handKeysOn, Qt::WindowFlags flags);
-    ~ToolFrame() override;
 
     // A window without a maximise button (the About box) only ever shows in its own size.
     bool canFillArea() const { return windowFlags().testFlag(Qt::WindowMaximizeButtonHint); }
@@ -93,7 +92,6 @@ class ToolFrame : public QMdiSubWindow {
     bool minimised_ = false;
     // The control of the window that had the keys last.
     QPointer<QWidget> keys_;
-    QMetaObject::Connection focusWatch_;
 };
 
 // The frame within `room`: as large as it is or, when the area sized it last, as large

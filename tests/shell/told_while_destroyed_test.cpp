@@ -1,11 +1,12 @@
 // Objects that Qt tells of their children's ends: the window area hears of its frames (the
-// one made active, the state of each, the keys handed on as one hides), a frame and a tool
-// window hear of the keys moving off their controls. While such an object is destroyed, its
-// own part is gone before its children go, and Qt tells it of their ends all the same:
-// nothing of it may run then. Each test makes those tidings arrive at that very moment, for
-// every tool window of the program. What would run on the half-destroyed object (a call of
-// its class on an object no longer of it, a member read after its end) is what the
-// sanitizer build stops at; every build checks that the moment was reached.
+// one made active, the state of each, the keys handed on as one hides), a tool window hears
+// of the keys moving off its controls. While such an object is destroyed, its own part is
+// gone before its children go, and Qt tells it of their ends all the same: nothing of it may
+// run then. Each test makes those tidings arrive at that very moment, for every tool window
+// of the program. What would run on the half-destroyed object (a call of its class on an
+// object no longer of it, a member read after its end) is what the sanitizer build stops
+// at; every build checks that the moment was reached and, where a test can tell the
+// object's own handlers from Qt's, that none of them is left to run.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QScrollArea>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -55,6 +55,13 @@ template <class Signal>
 void emitAs(QObject* sender, const QMetaObject& of, Signal signal, void** argv) {
     const int index = QMetaMethod::fromSignal(signal).methodIndex() - of.methodOffset();
     QMetaObject::activate(sender, &of, index, argv);
+}
+
+// Whether `signal` of `sender` still reaches `receiver`, through any slot or handler of it:
+// what the sanitizer build stops at as it runs, every build sees here. The check ends what it
+// finds.
+bool stillReaches(const QObject* sender, const QMetaMethod& signal, const QObject* receiver) {
+    return QObject::disconnect(sender, signal, receiver, QMetaMethod());
 }
 
 // What the keys leaving a control as it goes tell everyone: the focus moved from it to none.
@@ -140,16 +147,18 @@ TEST_F(Desktop, TheAreaHearsNothingOfItsFramesOnceItIsGoing) {
             SCOPED_TRACE(std::string(k.name) + (maximised ? ", maximised" : ""));
             core::ToolWindow* w = openInFront(k.kind, maximised);
             ASSERT_NE(w, nullptr);
-            std::vector<QPointer<QMdiSubWindow>> frames;
-            for (QMdiSubWindow* f : area->subWindowList()) frames.emplace_back(f);
-            ASSERT_GE(frames.size(), 2U);
-            QWidget* first = frames.front();
+            const QList<QMdiSubWindow*> all = area->subWindowList();
+            ASSERT_GE(all.size(), 2);
+            QWidget* first = all.front();
+            // The frames still whole when the first goes: a pointer to the first would be
+            // converted to a frame it no longer is.
+            std::vector<QPointer<QMdiSubWindow>> frames(all.begin() + 1, all.end());
             shell::WindowArea* going = area;
             // Taken while the area is whole: a half-destroyed one is no area to convert.
             QObject* goingObject = going;
             WhileDestroyed moment(going, shell::WindowArea::staticMetaObject, first, [&] {
                 for (const QPointer<QMdiSubWindow>& f : frames) {
-                    if (!f || f == first) continue;
+                    if (!f) continue;
                     QMdiSubWindow* frame = f;
                     void* activated[] = {nullptr, &frame};
                     emitAs(goingObject, QMdiArea::staticMetaObject, &QMdiArea::subWindowActivated,
@@ -174,32 +183,29 @@ TEST_F(Desktop, TheAreaHearsNothingOfItsFramesOnceItIsGoing) {
     }
 }
 
-// A frame, or the tool window in it, goes while the keys are on one of its controls: the
-// keys leave the control as it goes, and neither hears of it.
-TEST_F(Desktop, AFrameAndItsWindowHearNothingOfTheKeysOnceTheyAreGoing) {
+// A tool window goes, alone or with its frame, while the keys are on one of its controls: the
+// keys leave the control as it goes, and the window hears nothing of it.
+TEST_F(Desktop, AToolWindowHearsNothingOfTheKeysOnceItIsGoing) {
     for (const auto& k : kKinds) {
-        for (const bool wholeFrame : {true, false}) {
-            SCOPED_TRACE(std::string(k.name) + (wholeFrame ? ": its frame" : ": the window"));
+        for (const bool withFrame : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (withFrame ? ", with its frame" : ", alone"));
             core::ToolWindow* w = openInFront(k.kind, false);
             ASSERT_NE(w, nullptr);
             QWidget* frame = w->outerFrame();
             ASSERT_NE(frame, nullptr);
-            std::unique_ptr<WhileDestroyed> moment;
-            if (wholeFrame) {
-                moment = std::make_unique<WhileDestroyed>(
-                    frame, *frame->metaObject(), qobject_cast<QMdiSubWindow*>(frame)->widget(),
-                    keysGoNowhere);
-                delete frame;
-            } else {
-                const QObjectList children = w->children();
-                ASSERT_FALSE(children.isEmpty());
-                moment = std::make_unique<WhileDestroyed>(w, *w->metaObject(), children.front(),
-                                                          keysGoNowhere);
-                delete w;
-                // The frame it leaves empty goes too.
-                delete frame;
-            }
-            EXPECT_TRUE(moment->reached());
+            const QObjectList children = w->children();
+            ASSERT_FALSE(children.isEmpty());
+            // Taken while the window is whole.
+            QObject* going = w;
+            WhileDestroyed moment(w, *w->metaObject(), children.front(), [going] {
+                keysGoNowhere();
+                EXPECT_FALSE(stillReaches(
+                    qApp, QMetaMethod::fromSignal(&QApplication::focusChanged), going));
+            });
+            if (!withFrame) delete w;
+            // The frame a window leaves empty goes too.
+            delete frame;
+            EXPECT_TRUE(moment.reached());
             EXPECT_EQ(t.ctx->windows().find(k.kind), nullptr);
             t.ctx->windows().closeAll();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
