@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "core/app_context.hpp"
 #include "core/escape_key.hpp"
@@ -134,8 +135,11 @@ void AboutBox::StartSysInfo() {
     QString path;
     // The key's path first, then the value's name in it.
     const auto read = [this, &path](const RegistryValueName& where) {
-        return platform_.getKeyValue(RegistryRoot::LocalMachine, QLatin1String(where.key),
-                                     QLatin1String(where.value), path);
+        std::string text;
+        const bool found =
+            platform_.getKeyValue(RegistryRoot::LocalMachine, where.key, where.value, text);
+        path = QString::fromLocal8Bit(text);
+        return found;
     };
     if (read(kSystemInfoProgramValue)) {
         if (platform_.startProgram(path)) return;

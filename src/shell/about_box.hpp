@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/tool_window.hpp"
-#include "shell/system_info_program.hpp"
+#include "shell/system_info_platform.hpp"
 
 namespace core {
 class AppContext;

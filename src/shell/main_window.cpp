@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -135,7 +136,12 @@ std::optional<QColor> colourFromSetting(const QString& setting) {
     bool ok = false;
     qulonglong value = 0;
     if (text.startsWith(QLatin1String("&h"), Qt::CaseInsensitive)) {
-        value = text.mid(2).toULongLong(&ok, 16);
+        // Qt's number reading also takes a sign: "&h+0" is no colour number.
+        const QString digits = text.mid(2);
+        ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return transceiver::hexDigitValue(c) >= 0;
+        });
+        if (ok) value = digits.toULongLong(&ok, 16);
     } else {
         value = text.toULongLong(&ok, 10);
     }

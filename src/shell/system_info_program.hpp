@@ -1,27 +1,18 @@
 #pragma once
 
-#include <QString>
-#include <functional>
+#include <string>
 
 #include "shell/registry_value.hpp"
 
+// Plain C++ without the toolkit, as registry_value.hpp: the Windows test programs build it
+// and read the registry through it as the About box does.
 namespace shell {
 
 // Reads the string value `SubKeyRef` of the key `KeyName` into `KeyVal`
-// (readRegistryText). True when the value was read. Only Windows has a registry:
-// elsewhere no value is ever found.
-bool GetKeyValue(RegistryRoot KeyRoot, const QString& KeyName, const QString& SubKeyRef,
-                 QString& KeyVal);
-
-// What the About box needs from the system to start its system information program;
-// tests give their own.
-struct SystemInfoPlatform {
-    std::function<bool(RegistryRoot, const QString&, const QString&, QString&)> getKeyValue;
-    std::function<bool(const QString&)> fileExists;
-    // Starts a program in a normal, focused window; false when it could not be started.
-    std::function<bool(const QString&)> startProgram;
-};
-
-SystemInfoPlatform systemInfoPlatform();
+// (readRegistryText): the key's path under the root first, then the value's name in it.
+// True when the value was read; otherwise `KeyVal` is emptied. Only Windows has a
+// registry: elsewhere no value is ever found.
+bool GetKeyValue(RegistryRoot KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
+                 std::string& KeyVal);
 
 }  // namespace shell

@@ -50,6 +50,8 @@ void ToolScrollArea::keyPressEvent(QKeyEvent* event) {
 
 ToolFrame::ToolFrame(HandKeysOn handKeysOn, Qt::WindowFlags flags)
     : QMdiSubWindow(nullptr, flags), handKeysOn_(std::move(handKeysOn)) {
+    // While the frame is destroyed, the keys only ever move off its controls to none, which
+    // this passes over before it looks at the frame.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now != this && isAncestorOf(now) && !isMinimized()) keys_ = now;
     });

@@ -41,10 +41,13 @@ WindowArea::WindowArea(QWidget* parent) : QMdiArea(parent) {
 }
 
 WindowArea::~WindowArea() {
-    // The frames outlive this part of the area: what they do while they go (the keys handed
-    // on, a frame made active as the others hide) must not reach it.
+    // The frames outlive this part of the area: what they do while they go (a frame made
+    // active as the others go, the state of the one that was active, the keys handed on)
+    // must not reach it.
     disconnect(this, nullptr, this, nullptr);
     for (QMdiSubWindow* frame : subWindowList()) {
+        disconnect(frame, &QMdiSubWindow::windowStateChanged, this,
+                   &WindowArea::menuBarFollowsFront);
         if (auto* tool = dynamic_cast<ToolFrame*>(frame)) tool->detach();
     }
 }

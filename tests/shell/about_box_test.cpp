@@ -9,8 +9,9 @@
 #include <QTemporaryDir>
 #include <map>
 #include <set>
+#include <string>
 
-#include "shell/system_info_program.hpp"
+#include "shell/system_info_platform.hpp"
 #include "test_context.hpp"
 
 using namespace shell;
@@ -28,10 +29,11 @@ struct FakeSystem {
 
     SystemInfoPlatform platform() {
         return {
-            [this](RegistryRoot root, const QString& key, const QString& name, QString& out) {
+            [this](RegistryRoot root, const std::string& key, const std::string& name,
+                   std::string& out) {
                 EXPECT_EQ(root, RegistryRoot::LocalMachine);
-                auto it = values.find(key + QLatin1Char('|') + name);
-                out = it == values.end() ? QString() : it->second;
+                auto it = values.find(QString::fromStdString(key + '|' + name));
+                out = it == values.end() ? std::string() : it->second.toStdString();
                 return it != values.end();
             },
             [this](const QString& path) {
@@ -150,10 +152,9 @@ TEST(AboutBox, TheSystemsOwnCallsSayWhetherTheyWorked) {
     EXPECT_TRUE(system.startProgram(program));
 
     // Only Windows has a registry: elsewhere nothing is read, and nothing stale stays.
-    QString value = QStringLiteral("stale");
-    EXPECT_FALSE(system.getKeyValue(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE"),
-                                    QStringLiteral("PATH"), value));
-    EXPECT_TRUE(value.isEmpty());
+    std::string value = "stale";
+    EXPECT_FALSE(system.getKeyValue(RegistryRoot::LocalMachine, "SOFTWARE", "PATH", value));
+    EXPECT_TRUE(value.empty());
 }
 #endif
 

@@ -1,6 +1,7 @@
 // The registry read behind the About box's System Info button, on a real registry: a
 // value every Windows system has, reads that must find nothing, and the About box's own
-// lookups, also as a user without administrator rights.
+// lookups through GetKeyValue, on a registry that lacks their values and on one that holds
+// them, also as a user without administrator rights.
 
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "checks.hpp"
 #include "shell/registry_value.hpp"
 #include "shell/registry_value_windows.hpp"
+#include "shell/system_info_program.hpp"
 
 namespace {
 
@@ -102,10 +104,20 @@ void readsNothingWhereNoTextIs(Checks& checks) {
     }
 }
 
+// GetKeyValue as the About box calls it: the text, or nothing.
+std::optional<std::string> aboutBoxRead(const shell::RegistryValueName& lookup) {
+    std::string text = "stale";
+    const bool found =
+        shell::GetKeyValue(RegistryRoot::LocalMachine, lookup.key, lookup.value, text);
+    if (found) return text;
+    // Nothing found leaves nothing behind: the About box would start a stale path.
+    return text.empty() ? std::nullopt : std::optional<std::string>("stale text kept: " + text);
+}
+
 // Where the system information program keeps its path and folder, read as the About box
-// reads them and as a user without administrator rights would. A fresh wine prefix has
-// neither, so they are written first, where the system keeps them; a system that has
-// them keeps its own.
+// reads them (GetKeyValue) and as a user without administrator rights would. A fresh wine
+// prefix has neither: there the lookup must find nothing; then they are written, where the
+// system keeps them, and must be found. A system that has them keeps its own.
 void findsWhatTheAboutBoxLooksFor(Checks& checks) {
     struct Case {
         const char* key;
@@ -123,20 +135,22 @@ void findsWhatTheAboutBoxLooksFor(Checks& checks) {
         const std::string where = std::string(c.key) + " value " + c.value;
         std::optional<std::string> expected = systemRead(c.key, c.value);
         if (!expected) {
+            const std::optional<std::string> lacking = aboutBoxRead(c.lookup);
+            checks.expect(!lacking, "on a registry without " + where +
+                                        ", the About box's lookup reads nothing, not " +
+                                        shown(lacking));
             if (!checks.expect(systemWrite(c.key, c.value, c.planted), "writes " + where)) {
                 continue;
             }
             expected = c.planted;
         }
-        const std::optional<std::string> text =
-            readRegistryText(RegistryRoot::LocalMachine, c.lookup.key, c.lookup.value);
+        const std::optional<std::string> text = aboutBoxRead(c.lookup);
         checks.expect(text == expected, "the About box's lookup of " + where + " reads " +
                                             shown(expected) + ", not " + shown(text));
 
         accessAskedOfUser.clear();
         shell::registryKeyOpen = openAsAUser;
-        const std::optional<std::string> asUser =
-            readRegistryText(RegistryRoot::LocalMachine, c.lookup.key, c.lookup.value);
+        const std::optional<std::string> asUser = aboutBoxRead(c.lookup);
         shell::registryKeyOpen = &RegOpenKeyExA;
         checks.expect(!accessAskedOfUser.empty(),
                       "the lookup of " + where + " opens its key through shell::registryKeyOpen");
@@ -145,6 +159,23 @@ void findsWhatTheAboutBoxLooksFor(Checks& checks) {
                       "the lookup of " + where + " by a user without administrator rights (" +
                           asked + ") reads " + shown(expected) + ", not " + shown(asUser));
     }
+}
+
+// GetKeyValue takes the key's path, then the value's name: on a key of the test's own, the
+// value is found while the key holds it, and nothing once the key is gone.
+void getKeyValueNamesTheKeyThenTheValue(Checks& checks) {
+    const char* key = "SOFTWARE\\TQ73RN registry test\\Information";
+    const shell::RegistryValueName lookup{key, "PATH"};
+    const std::string planted = "C:\\Tools\\information.exe";
+    if (!checks.expect(systemWrite(key, "PATH", planted), std::string("writes ") + key)) return;
+    const std::optional<std::string> held = aboutBoxRead(lookup);
+    checks.expect(held == planted, std::string("GetKeyValue of ") + key + " value PATH reads \"" +
+                                       planted + "\", not " + shown(held));
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\TQ73RN registry test");
+    const std::optional<std::string> gone = aboutBoxRead(lookup);
+    checks.expect(!gone, std::string("GetKeyValue of ") + key +
+                             " value PATH, the key deleted, reads nothing, not " + shown(gone));
 }
 
 // A program path as long as a Windows path goes reads back whole, not as nothing: the
@@ -167,6 +198,7 @@ int main() {
     readsTheSystemFolder(checks);
     readsNothingWhereNoTextIs(checks);
     findsWhatTheAboutBoxLooksFor(checks);
+    getKeyValueNamesTheKeyThenTheValue(checks);
     readsAPathAsLongAsTheSystemAllows(checks);
     return checks.finish();
 }
