@@ -215,14 +215,18 @@ void LogView::paintEvent(QPaintEvent*) {
     }
 }
 
-LogView::Position LogView::positionAt(const QPoint& point) const {
+LogView::Position LogView::positionAt(const QPoint& point, bool onCharacter) const {
     Position p;
     const int line =
         verticalScrollBar()->value() + std::max(0, point.y() - kMargin / 2) / lineHeight();
     p.line = std::clamp(line, 0, lineCount() - 1);
     QTextLayout layout(lineText(p.line), font());
     const QTextLine l = layOutLine(layout);
-    p.column = l.isValid() ? l.xToCursor(point.x() - textLeft()) : 0;
+    // A pixel is on the character its middle is on.
+    p.column = !l.isValid() ? 0
+               : onCharacter
+                   ? l.xToCursor(point.x() + 0.5 - textLeft(), QTextLine::CursorOnCharacter)
+                   : l.xToCursor(point.x() - textLeft());
     return p;
 }
 
@@ -306,12 +310,17 @@ QRect LogView::characterRect(qsizetype offset) const {
                          ? l.cursorToX(p.column + 1)
                          : from + fontMetrics().averageCharWidth();
     const int top = kMargin / 2 + (p.line - verticalScrollBar()->value()) * lineHeight();
-    return QRect(static_cast<int>(textLeft() + from), top, std::max(1, static_cast<int>(to - from)),
-                 lineHeight());
+    // Each edge rounded where the view lays it, as the painter rounds what it fills: a width
+    // rounded apart from the left edge left a pixel between neighbours in no box.
+    const int left = qRound(textLeft() + from);
+    const int right = qRound(textLeft() + to);
+    return QRect(left, top, std::max(1, right - left), lineHeight());
 }
 
 qsizetype LogView::offsetAt(const QPoint& inViewport) const {
-    return offsetOf(positionAt(inViewport));
+    // The character the point is on, not the edge nearest to it that a click puts the
+    // caret on.
+    return offsetOf(positionAt(inViewport, true));
 }
 
 void LogView::showOffset(qsizetype offset) { showPosition(positionOf(offset)); }

@@ -101,7 +101,8 @@ class LogView : public QAbstractScrollArea {
     void updateScrollRanges();
     int lineHeight() const;
     int visibleLines() const;
-    Position positionAt(const QPoint& point) const;
+    // The caret's place nearest to `point`, or the character it is on.
+    Position positionAt(const QPoint& point, bool onCharacter = false) const;
     // A step of the view towards where the drag's pointer stands past its edge.
     void scrollTowardsDrag();
 

@@ -109,6 +109,38 @@ inline QAbstractButton* chosenOption(const QRadioButton* option) {
     return nullptr;
 }
 
+// Told, while it lives, of each change the walks below make to a window, the views they
+// hand on and the changes that take one back alike (a choice taken back, a panel closed):
+// what must hold after any change of what a window shows, whichever way the view came.
+class ChangeWatch {
+  public:
+    using Seen = std::function<void(const QString& change)>;
+    explicit ChangeWatch(Seen seen) : previous_(std::exchange(current(), std::move(seen))) {}
+    ~ChangeWatch() { current() = std::move(previous_); }
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+    static void changed(const QString& change) {
+        if (current()) current()(change);
+    }
+
+  private:
+    static Seen& current() {
+        static Seen seen;
+        return seen;
+    }
+    Seen previous_;
+};
+
+// A choice as the user reads it.
+inline QString choiceText(const QWidget* c, int index) {
+    if (const auto* tabs = qobject_cast<const QTabBar*>(c))
+        return QStringLiteral("tab ") + tabs->tabText(index);
+    if (const auto* list = qobject_cast<const QComboBox*>(c))
+        return c->objectName() + QStringLiteral(" = \"") + list->itemText(index) + QLatin1Char('"');
+    return QStringLiteral("clicked ") + c->objectName();
+}
+
 // What the user reads of each control he can see, and whether it takes his input.
 using ShownState = std::map<const QWidget*, std::pair<bool, QString>>;
 
@@ -147,6 +179,7 @@ class ViewWalk {
     void act(QWidget* c, int index) {
         history_.push_back({pathOf(w_, c), index});
         choose(c, index);
+        ChangeWatch::changed(choiceText(c, index));
     }
 
     // Makes the choice on the window unless, made on the shadow, it called the board; true
@@ -157,6 +190,7 @@ class ViewWalk {
         history_.push_back(step);
         ++shadow_->replayed;
         choose(c, index);
+        ChangeWatch::changed(choiceText(c, index));
         return true;
     }
 
@@ -415,9 +449,11 @@ int forEveryView(core::ToolWindow* w, Visit visit, const MoreViews& more = nullp
         const QString was = box->text();
         box->setText(QStringLiteral("40"));
         box->commit();
+        ChangeWatch::changed(box->objectName() + QStringLiteral(" 40"));
         show(box->objectName() + QStringLiteral(" 40"));
         box->setText(was);
         box->commit();
+        ChangeWatch::changed(box->objectName() + QStringLiteral(" ") + was);
     }
     for (const auto& [tabs, page] : pages) walk.act(tabs, page);
     if (more) more(w, show);
@@ -458,12 +494,15 @@ inline int forEveryWriteSetUp(core::ToolWindow* w,
         auto* setUp = w->findChild<QAbstractButton*>(QLatin1String(name));
         if (!setUp || !setUp->isVisibleTo(w) || !setUp->isEnabled()) continue;
         setUp->click();
+        ChangeWatch::changed(QStringLiteral("clicked ") + setUp->objectName());
         show(QStringLiteral("set-up %1 %2")
                  .arg(setUp->objectName(), QLatin1Char('"') + setUp->text() + QLatin1Char('"')));
         ++shown;
         auto* cancel = w->findChild<QAbstractButton*>(QStringLiteral("cmdCancelWriteTest"));
         EXPECT_TRUE(cancel && cancel->isVisibleTo(w)) << name << " opened no panel";
-        if (cancel) cancel->click();
+        if (!cancel) continue;
+        cancel->click();
+        ChangeWatch::changed(QStringLiteral("clicked ") + cancel->objectName());
     }
     return shown;
 }
@@ -496,6 +535,7 @@ inline int forEveryPageRead(core::ToolWindow* w, const std::function<void(const 
                 QStringLiteral("tab ") + tabs->tabText(tabs->currentIndex()) + QStringLiteral(", ");
         }
         QCoreApplication::processEvents();
+        ChangeWatch::changed(page);
         EXPECT_TRUE(read->isVisibleTo(w) && read->isEnabled()) << r.button << " cannot be clicked";
         if (!read->isVisibleTo(w) || !read->isEnabled()) continue;
         for (const auto& [name, block] : {std::pair{r.from, "0"}, std::pair{r.to, "1"}}) {
@@ -507,12 +547,14 @@ inline int forEveryPageRead(core::ToolWindow* w, const std::function<void(const 
         }
         read->click();
         QCoreApplication::processEvents();
+        ChangeWatch::changed(QStringLiteral("clicked ") + read->objectName());
         auto* view = w->findChild<QWidget*>(QStringLiteral("lstReadView"));
         EXPECT_TRUE(view && view->isVisibleTo(w)) << r.button << " brought up no read view";
         show(page + QStringLiteral("read %1 \"%2\"").arg(read->objectName(), read->text()));
         ++shown;
         for (const auto& [tabs, index] : pages) tabs->setCurrentIndex(index);
         QCoreApplication::processEvents();
+        ChangeWatch::changed(QStringLiteral("pages as they were"));
     }
     return shown;
 }
