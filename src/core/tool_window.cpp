@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/announcement_pace.hpp"
 #include "core/app_context.hpp"
 #include "core/application_filter.hpp"
 #include "core/input_names.hpp"
@@ -135,12 +136,15 @@ ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
     letArrowsChooseOptions();
     installApplicationFilterOnce<ClickBesideKeepsControl>();
     installApplicationFilterOnce<ShownInputsNamed>();
+    paceAnnouncements();
 }
 
 ToolWindow::~ToolWindow() {
     // The widget's own destruction moves the focus off its controls, when this window is
     // a plain widget already.
     disconnect(focusWatch_);
+    // A window deleted under a run of its own (a test's) holds the announcements no longer.
+    if (runDepth_ > 0) releaseAnnouncements();
 }
 
 void ToolWindow::focusMoved(QWidget* now) {
@@ -234,7 +238,12 @@ void ToolWindow::releaseRepaints() {
     if (isVisible()) repaint();
 }
 
+void ToolWindow::enterRun() {
+    if (runDepth_++ == 0) holdAnnouncements();
+}
+
 void ToolWindow::leaveRun() {
+    const bool ran = runDepth_ > 0;
     if (runDepth_ > 0) --runDepth_;
     if (runDepth_ > 0) return;
     if (closing_) {
@@ -242,6 +251,7 @@ void ToolWindow::leaveRun() {
     } else {
         settleFocus();
     }
+    if (ran) releaseAnnouncements();
 }
 
 void ToolWindow::settleFocus() {
@@ -345,6 +355,10 @@ void ToolWindow::bringIntoSight(QWidget* control) {
 }
 
 void ToolWindow::showInFrame(QWidget* control) {
+    if (control) showInFrame(control, control->rect());
+}
+
+void ToolWindow::showInFrame(QWidget* control, const QRect& part) {
     QScrollArea* area = frameAreaHolding(control);
     if (!area) return;
     // Not QScrollArea::ensureWidgetVisible: of a box it brings the caret into sight, not
@@ -353,7 +367,7 @@ void ToolWindow::showInFrame(QWidget* control) {
     constexpr int kMargin = 50;
     QWidget* view = area->viewport();
     const QRect shown = view->rect();
-    QRect at(control->mapTo(view, QPoint(0, 0)), control->size());
+    QRect at(control->mapTo(view, part.topLeft()), part.size());
     QScrollBar* across = area->horizontalScrollBar();
     QScrollBar* down = area->verticalScrollBar();
     across->setValue(across->value() -
@@ -367,7 +381,7 @@ void ToolWindow::showInFrame(QWidget* control) {
     QWidget* frame = outerFrame();
     QWidget* room = frame != this ? frame->parentWidget() : nullptr;
     if (!room) return;
-    at = QRect(control->mapTo(view, QPoint(0, 0)), control->size()) & view->rect();
+    at = QRect(control->mapTo(view, part.topLeft()), part.size()) & view->rect();
     if (at.isEmpty()) return;
     at.moveTopLeft(view->mapTo(room, at.topLeft()));
     const QRect inside = room->rect();

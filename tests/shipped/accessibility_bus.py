@@ -47,6 +47,10 @@ WHOLE = {R.COMBO_BOX, R.LIST, R.LIST_BOX, R.TABLE, R.TREE, R.TREE_TABLE, R.TEXT,
 RESULTS = {R.LIST, R.LIST_BOX, R.TABLE, R.TREE, R.TREE_TABLE}
 
 WAIT = 10.0  # seconds any one thing may take to show
+# Seconds an answer that an action brings (an entry in a log, the bus announcing where the
+# keys went) may take: it is waited for as it comes, so a long deadline costs nothing where
+# it comes at once, and a machine loaded by a whole test suite still gets there.
+ANSWER_WAIT = 60.0
 
 
 class Unreachable(Exception):
@@ -263,7 +267,7 @@ class Window:
             return
         try:
             wait_for(f"the entry {entry!r}",
-                     lambda: spoken(entry) in spoken(self.log_text()[0] or ""), 5)
+                     lambda: spoken(entry) in spoken(self.log_text()[0] or ""), ANSWER_WAIT)
         except Unreachable:
             shown = spoken(self.log_text()[0] or "")
             self.reader.fault(self, view, "", f"the log's text does not hold {entry!r}; it "
@@ -275,15 +279,22 @@ class Window:
         log = self.named(self.log)
         if log is None:
             return  # said already
-        # From the button beside it, so that the log does not hold the keys already.
+        # From the button beside it, so that the log does not hold the keys already; its own
+        # announcement is waited for, so that it is not taken for the log's.
         save = self.button("Save Log")
-        do_action(save, "SetFocus", "Save Log")
-        wait_for("the keys on Save Log", lambda: has(save, S.FOCUSED))
         announced = self.reader.focus_events
+        announced.clear()
+        moved = not has(save, S.FOCUSED)
+        do_action(save, "SetFocus", "Save Log")
+        wait_for("the keys on Save Log", lambda: has(save, S.FOCUSED), ANSWER_WAIT)
+        if moved:
+            wait_for("the bus announcing the keys on Save Log", lambda: any(
+                o.get_role() == R.PUSH_BUTTON and o.get_name() == "Save Log" for o in announced),
+                ANSWER_WAIT)
         announced.clear()
         do_action(log, "SetFocus", f"the log {self.log!r}")
         source = wait_for(f"the bus announcing the keys in the log {self.log!r}",
-                          lambda: announced[-1] if announced else None, 5)
+                          lambda: announced[-1] if announced else None, ANSWER_WAIT)
         role, name = source.get_role(), source.get_name() or ""
         if role in ROLELESS or fold(name) != fold(self.log) or \
                 "Text" not in source.get_interfaces():

@@ -4,9 +4,12 @@
 # on, then reads every tool window through the bus with accessibility_bus.py, as a screen
 # reader reads it. The program runs from a scratch copy, so no settings file lands in the
 # build, and it and both buses are stopped however the reading ends.
-# Usage: accessibility_bus.sh program
+# Another reader of the bus (bus_pace.py) may be named after the program; it is started the
+# same way.
+# Usage: accessibility_bus.sh program [reader.py]
 set -u
 program=$1
+reader=${2:-accessibility_bus.py}
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 # Each service is started as the leader of a process group of its own, so that stopping
@@ -75,7 +78,7 @@ cp "$program" "$(dirname "$program")/TQ73RN_products.ini" "$scratch/program/"
 groups+=($!)
 
 # Debian's own interpreter, which has the AT-SPI client, whatever python3 the PATH finds.
-PYTHONDONTWRITEBYTECODE=1 timeout -k 5 150 /usr/bin/python3 "$here/accessibility_bus.py" \
+PYTHONDONTWRITEBYTECODE=1 timeout -k 5 150 /usr/bin/python3 "$here/$reader" \
     "$(basename "$program")"
 verdict=$?
 if [ "$verdict" -ne 0 ]; then
