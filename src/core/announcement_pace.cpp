@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace core {
@@ -131,7 +130,6 @@ class Pace {
             }
             return false;
         };
-        unchanged.clear();
         for (const Held& h : going) {
             if (kindOf(h.type) == QAccessible::ObjectShow && withFrame(h)) continue;
             pass(h);
@@ -316,10 +314,7 @@ class Pace {
                 if (!text) return;
                 if (h.whole) {
                     const QString now = text->text(0, count);
-                    if (now == h.removed) {
-                        unchanged.insert(h.id);
-                        return;
-                    }
+                    if (now == h.removed) return;
                     QAccessibleTextUpdateEvent e(iface, 0, h.removed, now);
                     return passOn(&e);
                 }
@@ -328,12 +323,12 @@ class Pace {
                 return passOn(&e);
             }
             case QAccessible::TextCaretMoved: {
-                if (!text || quiet(h, iface)) return;
+                if (!text || quiet(iface)) return;
                 QAccessibleTextCursorEvent e(iface, text->cursorPosition());
                 return passOn(&e);
             }
             case QAccessible::TextSelectionChanged: {
-                if (!text || quiet(h, iface)) return;
+                if (!text || quiet(iface)) return;
                 int from = text->cursorPosition();
                 int to = from;
                 if (text->selectionCount() > 0) text->selection(0, &from, &to);
@@ -345,7 +340,7 @@ class Pace {
                 return passOn(&e);
             }
             case QAccessible::ValueChanged: {
-                if (quiet(h, iface)) return;
+                if (quiet(iface)) return;
                 const QAccessibleValueInterface* v = iface->valueInterface();
                 QAccessibleValueChangeEvent e(iface, v ? v->currentValue() : h.value);
                 return passOn(&e);
@@ -361,10 +356,13 @@ class Pace {
         }
     }
 
-    // A caret, a selection or a value of a box whose text came back to what it was tell
-    // nothing, but where the user is.
-    bool quiet(const Held& h, QAccessibleInterface* iface) const {
-        return unchanged.count(h.id) != 0 && !iface->state().focused;
+    // Where the keys are not, a caret, a selection or a value that moved while a run held them
+    // tells nothing: a log's caret following its entries, its scroll bar following them, a
+    // box's caret as it is written. The text they moved with is heard.
+    static bool quiet(QAccessibleInterface* iface) {
+        if (iface->state().focused) return false;
+        QAccessibleInterface* parent = iface->parent();
+        return iface->role() != QAccessible::ScrollBar || !parent || !parent->state().focused;
     }
 
     void passOn(QAccessibleEvent* event) const {
@@ -377,8 +375,6 @@ class Pace {
     }
 
     std::vector<Held> held;
-    // The objects whose text, held, came back to what it was.
-    std::unordered_set<QAccessible::Id> unchanged;
     QPointer<QTimer> timer;
 };
 

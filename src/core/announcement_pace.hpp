@@ -15,7 +15,8 @@ namespace core {
 // controls announce is held and passed on a few times a second, folded:
 // - the text a log gained since the last time as one insert, however many entries it holds;
 // - a box's value as it is then, not each one it took in between (none when it is back to
-//   what it was); a caption's name, a caret, a selection, a state as they are then;
+//   what it was); a caption's name and a state as they are then; a caret, a selection or a
+//   value (a scroll bar's) as they are then where the keys are, and none where they are not;
 // - nothing for an object that is gone, and no insert whose offsets the text no longer has.
 // A focus that moves is passed on at once, behind everything held, so that the keys the user
 // presses are heard as they are pressed. When the last run ends, everything held goes.

@@ -126,25 +126,38 @@ class AnnouncementPaceTest : public ::testing::Test {
 
 // Each entry heard on its own was a thousand events a second for a screen reader: the run's
 // entries reach it as one insert carrying them all, where the first of them went, once the run
-// ends; the caret that followed them, once.
+// ends. The caret that followed them is heard once where the keys are, in the log, and not at
+// all where they are not.
 TEST_F(AnnouncementPaceTest, ARunsEntriesAreHeardAsOneInsertCarryingThemAll) {
-    pane.appendUntitled(core::kLogEcho, "5500");
-    const int before = static_cast<int>(view->toPlainText().size());
-    events.clear();
-    {
-        core::RunScope run(window);
-        ASSERT_TRUE(run.started());
-        for (const char* answer : {"8701", "8702", "8703", "8704"})
-            pane.appendUntitled(core::kLogEcho, answer);
-        EXPECT_EQ(events, std::vector<Heard>{}) << "heard while the run went on";
+    QApplication::setActiveWindow(&window);
+    for (const bool keysInLog : {false, true}) {
+        if (keysInLog) {
+            view->setFocus();
+        } else {
+            box->setFocus();
+        }
+        ASSERT_EQ(view->hasFocus(), keysInLog);
+        pane.appendUntitled(core::kLogEcho, "5500");
+        const int before = static_cast<int>(view->toPlainText().size());
+        events.clear();
+        {
+            core::RunScope run(window);
+            ASSERT_TRUE(run.started());
+            for (const char* answer : {"8701", "8702", "8703", "8704"})
+                pane.appendUntitled(core::kLogEcho, answer);
+            EXPECT_EQ(events, std::vector<Heard>{}) << "heard while the run went on";
+        }
+        const QString added = view->toPlainText().mid(before);
+        ASSERT_TRUE(added.contains(QStringLiteral("8701")) &&
+                    added.contains(QStringLiteral("8704")));
+        EXPECT_EQ(only(events, QAccessible::TextInserted),
+                  (std::vector<Heard>{{QAccessible::TextInserted, view, before, {}, added}}));
+        const std::vector<Heard> caret{
+            {QAccessible::TextCaretMoved, view, static_cast<int>(view->caretOffset())}};
+        EXPECT_EQ(only(events, QAccessible::TextCaretMoved),
+                  keysInLog ? caret : std::vector<Heard>{})
+            << (keysInLog ? "the keys in the log" : "the keys elsewhere");
     }
-    const QString added = view->toPlainText().mid(before);
-    ASSERT_TRUE(added.contains(QStringLiteral("8701")) && added.contains(QStringLiteral("8704")));
-    EXPECT_EQ(only(events, QAccessible::TextInserted),
-              (std::vector<Heard>{{QAccessible::TextInserted, view, before, {}, added}}));
-    EXPECT_EQ(only(events, QAccessible::TextCaretMoved),
-              (std::vector<Heard>{
-                  {QAccessible::TextCaretMoved, view, static_cast<int>(view->caretOffset())}}));
 }
 
 // A run that goes on is heard a few times a second, each time with what came since the last.
