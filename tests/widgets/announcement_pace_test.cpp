@@ -60,6 +60,11 @@ void hear(QAccessibleEvent* event) {
         h.inserted = e->textInserted();
     } else if (const auto* e = dynamic_cast<QAccessibleTextCursorEvent*>(event)) {
         h.offset = e->cursorPosition();
+    } else if (const auto* e = dynamic_cast<QAccessibleStateChangeEvent*>(event)) {
+        QStringList changed;
+        if (e->changedStates().disabled) changed << QStringLiteral("disabled");
+        if (e->changedStates().checked) changed << QStringLiteral("checked");
+        h.inserted = changed.join(QLatin1Char(','));
     }
     heard->push_back(h);
 }
@@ -253,7 +258,8 @@ TEST_F(AnnouncementPaceTest, ACaptionAndAStateAreHeardOnceWithWhatTheyAreThen) {
     }
     EXPECT_EQ(only(events, QAccessible::NameChanged),
               (std::vector<Heard>{{QAccessible::NameChanged, label}}));
-    ASSERT_EQ(only(events, QAccessible::StateChanged).size(), 1U);
+    EXPECT_EQ(only(events, QAccessible::StateChanged),
+              (std::vector<Heard>{{QAccessible::StateChanged, box, -1, "", "disabled,checked"}}));
 }
 
 // An object deleted during the run is not heard of after it; a log emptied during the run
