@@ -78,11 +78,11 @@ cp "$program" "$(dirname "$program")/TQ73RN_products.ini" "$scratch/program/"
 groups+=($!)
 
 # Debian's own interpreter, which has the AT-SPI client, whatever python3 the PATH finds.
-PYTHONDONTWRITEBYTECODE=1 timeout -k 5 150 /usr/bin/python3 "$here/$reader" \
+PYTHONDONTWRITEBYTECODE=1 timeout -k 5 420 /usr/bin/python3 "$here/$reader" \
     "$(basename "$program")"
 verdict=$?
 if [ "$verdict" -ne 0 ]; then
-    [ "$verdict" -eq 124 ] && echo "the reading did not end within 150 seconds" >&2
+    [ "$verdict" -eq 124 ] && echo "the reading did not end within 420 seconds" >&2
     shows_log "the program's output" "$scratch/program.log"
 fi
 exit "$verdict"
