@@ -279,22 +279,20 @@ class Window:
         log = self.named(self.log)
         if log is None:
             return  # said already
-        # From the button beside it, so that the log does not hold the keys already; its own
-        # announcement is waited for, so that it is not taken for the log's.
+        # From the button beside it, so that the log does not hold the keys already. The
+        # button's own announcement may come after the log's action: it is not the log's.
         save = self.button("Save Log")
-        announced = self.reader.focus_events
-        announced.clear()
-        moved = not has(save, S.FOCUSED)
         do_action(save, "SetFocus", "Save Log")
         wait_for("the keys on Save Log", lambda: has(save, S.FOCUSED), ANSWER_WAIT)
-        if moved:
-            wait_for("the bus announcing the keys on Save Log", lambda: any(
-                o.get_role() == R.PUSH_BUTTON and o.get_name() == "Save Log" for o in announced),
-                ANSWER_WAIT)
+        announced = self.reader.focus_events
         announced.clear()
         do_action(log, "SetFocus", f"the log {self.log!r}")
-        source = wait_for(f"the bus announcing the keys in the log {self.log!r}",
-                          lambda: announced[-1] if announced else None, ANSWER_WAIT)
+
+        def after_save():
+            return next((o for o in reversed(announced) if not (
+                o.get_role() == R.PUSH_BUTTON and o.get_name() == "Save Log")), None)
+        source = wait_for(f"the bus announcing the keys in the log {self.log!r}", after_save,
+                          ANSWER_WAIT)
         role, name = source.get_role(), source.get_name() or ""
         if role in ROLELESS or fold(name) != fold(self.log) or \
                 "Text" not in source.get_interfaces():
