@@ -291,8 +291,13 @@ class Window:
         def after_save():
             return next((o for o in reversed(announced) if not (
                 o.get_role() == R.PUSH_BUTTON and o.get_name() == "Save Log")), None)
-        source = wait_for(f"the bus announcing the keys in the log {self.log!r}", after_save,
-                          ANSWER_WAIT)
+        try:
+            source = wait_for(f"the bus announcing the keys in the log {self.log!r}", after_save,
+                              ANSWER_WAIT)
+        except Unreachable as e:
+            heard = ", ".join(f"{role_name(o)} {o.get_name()!r}" for o in announced)
+            raise Unreachable(f"{e}; it announced {heard or 'nothing'}; the log "
+                              f"{'has' if has(log, S.FOCUSED) else 'has not'} the keys")
         role, name = source.get_role(), source.get_name() or ""
         if role in ROLELESS or fold(name) != fold(self.log) or \
                 "Text" not in source.get_interfaces():
