@@ -19,6 +19,7 @@ Exit status 0: every window heard in full; 1: what was not, each line naming the
 the view and the object; 2: the bus or the program did not answer as the reading needs.
 """
 
+import os
 import re
 import sys
 import time
@@ -315,6 +316,15 @@ class Window:
                      lambda: self.named("Cancel", R.PUSH_BUTTON) is None)
 
 
+def listening():
+    """Says the reader's listeners are registered (the harness starts the program then): a
+    program asks which events are listened to as it starts."""
+    path = os.environ.get("TQ_READER_LISTENING")
+    if path:
+        with open(path, "w", encoding="utf-8"):
+            pass
+
+
 class Reader:
     def __init__(self, program):
         self.program = program
@@ -517,6 +527,7 @@ def windows(reader):
 def main():
     Atspi.set_timeout(5000, 15000)  # every call on the bus: a reply within 5 s
     reader = Reader(sys.argv[1])
+    listening()
     started = time.monotonic()
     where = "at the start"
     try:

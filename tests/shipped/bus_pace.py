@@ -23,7 +23,7 @@ import time
 import traceback
 
 from accessibility_bus import (R, S, Reader, Unreachable, Window, choose_by_keys, do_action,
-                               has, pump, wait_for)
+                               has, listening, pump, wait_for)
 from gi.repository import Atspi, GLib
 
 # A screen reader reads the events in the order they come: the control with the keys, which it
@@ -249,6 +249,7 @@ def other_windows(p):
 def main():
     Atspi.set_timeout(5000, 15000)
     p = Pace(sys.argv[1])
+    listening()
     try:
         p.reader.start()
         script_loop(p)
