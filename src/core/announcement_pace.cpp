@@ -21,8 +21,9 @@ struct Held {
     int position = 0;
     QString removed;
     QString inserted;
-    // A state change: every state that changed.
+    // A state change: every state that changed, and what each was before the first change.
     QAccessible::State state;
+    QAccessible::State before;
     QVariant value;
     // The text changes told as one, from `removed`, the text before them, to the text as it
     // is when they go.
@@ -67,10 +68,16 @@ QAccessible::Event kindOf(QAccessible::Event type) {
     return type == QAccessible::ObjectHide ? QAccessible::ObjectShow : type;
 }
 
-// Every state that changed in either.
-QAccessible::State unite(const QAccessible::State& a, const QAccessible::State& b) {
-    static_assert(sizeof(QAccessible::State) == sizeof(quint64));
-    return std::bit_cast<QAccessible::State>(std::bit_cast<quint64>(a) | std::bit_cast<quint64>(b));
+static_assert(sizeof(QAccessible::State) == sizeof(quint64));
+quint64 bits(const QAccessible::State& s) { return std::bit_cast<quint64>(s); }
+QAccessible::State stateOf(quint64 b) { return std::bit_cast<QAccessible::State>(b); }
+
+// Qt tells a control that gives the keys up (`QWidget::clearFocus`, which a Tab here does
+// first) as if it took them: a listener would hear the keys land where they just left.
+bool givesKeysUp(QAccessibleEvent* event, QAccessibleInterface* iface) {
+    const QObject* o = event->object();
+    return event->type() == QAccessible::Focus && o && o->isWidgetType() && iface->object() == o &&
+           !iface->state().focused;
 }
 
 bool within(const QObject* object, const QObject* frame) {
@@ -87,18 +94,14 @@ class Pace {
     bool holding() const { return runs > 0 || openings > 0; }
 
     void take(QAccessibleEvent* event) {
-        if (!holding()) return passOn(event);
         QAccessibleInterface* iface = event->accessibleInterface();
+        if (iface && givesKeysUp(event, iface)) return;
+        if (!holding()) return passOn(event);
         if (!iface) return;  // the bridge has nothing to say of it either
         const QAccessible::Id id = QAccessible::uniqueId(iface);
         const QAccessible::Event type = event->type();
         if (type == QAccessible::ObjectDestroyed) {
             forget(id);
-            return passOn(event);
-        }
-        if (type == QAccessible::Focus && openings == 0) {
-            // The user's own key: heard now, after what came before it.
-            passHeld();
             return passOn(event);
         }
         Held h;
@@ -108,13 +111,37 @@ class Pace {
         // A kind this cannot fold goes as it comes.
         if (!read(event, h)) return passOn(event);
         fold(std::move(h), iface);
-        if (openings == 0) startInterval();
+        if (openings > 0) return;
+        // The user's own key is heard at once, ahead of all that is held: behind it, a screen
+        // reader that takes a tenth of a second an event spoke it many seconds late. Where the
+        // keys went once the handler that moved them is over: a run parks them on its window
+        // before it gives them to the control that ends it, and only that one is heard.
+        if (type == QAccessible::Focus) return focusSoon();
+        startInterval();
     }
 
-    void passHeld() {
+    // Everything held now; `forRun`, a run's interval: a box's value and a control's state that
+    // change where the keys are not wait for the end of the runs, as they are then. A run
+    // switches its window's controls off and on again and writes its boxes at every pass; a
+    // screen reader heard them a few times a second, an event each, and the keys the user
+    // pressed came many seconds behind them. What it reads of a control is read from the
+    // control as it is when it reaches it.
+    void passHeld(bool forRun = false) {
         if (timer) timer->stop();
         std::vector<Held> going;
         going.swap(held);
+        if (forRun) {
+            const auto waits = [](const Held& h) {
+                if (h.type != QAccessible::StateChanged && !h.whole) return false;
+                QAccessibleInterface* iface =
+                    h.object ? QAccessible::accessibleInterface(h.id) : nullptr;
+                return iface && iface->isValid() && !iface->state().focused;
+            };
+            const auto wait = std::stable_partition(going.begin(), going.end(),
+                                                    [&waits](const Held& h) { return !waits(h); });
+            held.assign(std::make_move_iterator(wait), std::make_move_iterator(going.end()));
+            going.erase(wait, going.end());
+        }
         std::stable_sort(going.begin(), going.end(),
                          [](const Held& a, const Held& b) { return rank(a.type) < rank(b.type); });
         // What shows or hides with a frame round it that does the same is heard with it: a
@@ -155,6 +182,7 @@ class Pace {
   private:
     // What `event` says, read into `h`; false for a kind that cannot be folded.
     static bool read(QAccessibleEvent* event, Held& h) {
+        QAccessibleInterface* iface = event->accessibleInterface();
         switch (h.type) {
             case QAccessible::TextInserted: {
                 const auto* e = dynamic_cast<QAccessibleTextInsertEvent*>(event);
@@ -182,6 +210,8 @@ class Pace {
                 const auto* e = dynamic_cast<QAccessibleStateChangeEvent*>(event);
                 if (!e) return false;
                 h.state = e->changedStates();
+                // Told once changed: each state that changed was the other way before.
+                h.before = stateOf(bits(iface->state()) ^ bits(h.state));
                 return true;
             }
             case QAccessible::ValueChanged: {
@@ -213,7 +243,9 @@ class Pace {
         if (same == held.end()) {
             held.push_back(std::move(h));
         } else if (h.type == QAccessible::StateChanged) {
-            same->state = unite(same->state, h.state);
+            const quint64 first = bits(h.state) & ~bits(same->state);
+            same->before = stateOf((bits(same->before) & ~first) | (bits(h.before) & first));
+            same->state = stateOf(bits(same->state) | bits(h.state));
         } else {
             same->type = h.type;
             same->value = h.value;
@@ -285,9 +317,36 @@ class Pace {
             if (!app) return;
             timer = new QTimer(app);
             timer->setSingleShot(true);
-            QObject::connect(timer, &QTimer::timeout, [this] { passHeld(); });
+            QObject::connect(timer, &QTimer::timeout, [this] { passHeld(runs > 0); });
         }
         if (!timer->isActive()) timer->start(kAnnouncementIntervalMs);
+    }
+
+    // The focus held, passed on once the handler that moved it is over.
+    void focusSoon() {
+        if (focusDue) return;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return passFocus();
+        focusDue = true;
+        QMetaObject::invokeMethod(
+            app,
+            [this] {
+                focusDue = false;
+                passFocus();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void passFocus() {
+        const auto at = std::find_if(held.begin(), held.end(),
+                                     [](const Held& h) { return h.type == QAccessible::Focus; });
+        if (at == held.end()) return;
+        const Held focus = *at;
+        held.erase(at);
+        pass(focus);
+        // A value that waited where the keys were not goes at the next interval if they are there
+        // now.
+        if (runs > 0 && !held.empty()) startInterval();
     }
 
   private:
@@ -336,7 +395,10 @@ class Pace {
                 return passOn(&e);
             }
             case QAccessible::StateChanged: {
-                QAccessibleStateChangeEvent e(iface, h.state);
+                // The states that are not back where they were.
+                const quint64 changed = (bits(iface->state()) ^ bits(h.before)) & bits(h.state);
+                if (!changed) return;
+                QAccessibleStateChangeEvent e(iface, stateOf(changed));
                 return passOn(&e);
             }
             case QAccessible::ValueChanged: {
@@ -376,6 +438,7 @@ class Pace {
 
     std::vector<Held> held;
     QPointer<QTimer> timer;
+    bool focusDue = false;
 };
 
 Pace& pace() {

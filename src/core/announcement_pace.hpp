@@ -17,9 +17,13 @@ namespace core {
 // - a box's value as it is then, not each one it took in between (none when it is back to
 //   what it was); a caption's name and a state as they are then; a caret, a selection or a
 //   value (a scroll bar's) as they are then where the keys are, and none where they are not;
+// - where the keys are not, a box's value and a control's state wait for the end of the runs
+//   and go as they are then: a control a run switched off and on again is not heard at all;
 // - nothing for an object that is gone, and no insert whose offsets the text no longer has.
-// A focus that moves is passed on at once, behind everything held, so that the keys the user
-// presses are heard as they are pressed. When the last run ends, everything held goes.
+// A focus that moves is passed on as soon as the handler that moved it is over, ahead of
+// everything held and where it ended, so that the keys the user presses are heard as they are
+// pressed. When the last run ends, everything held goes. The focus Qt tells of a control that
+// gives the keys up to none is not passed on: it would say the keys are where they just left.
 //
 // A window that opens (`WindowOpening`) holds everything while it is built, loaded, named
 // and shown; then what its own controls announced is dropped, for a listener meets them all

@@ -8,10 +8,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/log_entry.hpp"
@@ -288,18 +291,107 @@ TEST_F(AnnouncementPaceTest, NothingIsHeardOfAnObjectThatIsGoneNorPastATextsEnd)
     EXPECT_EQ(only(events, QAccessible::TextInserted), std::vector<Heard>{});
 }
 
-// The keys the user moves during a run are heard at once, after what the run held.
-TEST_F(AnnouncementPaceTest, TheFocusMovedDuringARunIsHeardAtOnceAfterWhatCameBefore) {
+// The keys the user moves during a run are heard as soon as the handler that moved them is over,
+// ahead of what the run holds (behind it, a screen reader spoke them many seconds late), and
+// where they ended: a run parks them on its window before it gives them to the box that ends it.
+TEST_F(AnnouncementPaceTest, TheFocusMovedDuringARunIsHeardAtOnceAheadOfWhatTheRunHolds) {
+    QApplication::setActiveWindow(&window);
     core::RunScope run(window);
     pane.appendUntitled(core::kLogEcho, "8701");
     setText(box, QStringLiteral("01"));
-    ASSERT_EQ(events, std::vector<Heard>{});
-    QAccessibleEvent focus(box, QAccessible::Focus);
-    core::announce(&focus);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), (Heard{QAccessible::Focus, box}));
-    EXPECT_EQ(only(events, QAccessible::TextInserted).size(), 1U);
-    EXPECT_EQ(only(events, QAccessible::TextUpdated).size(), 1U);
+    for (QWidget* keys : {static_cast<QWidget*>(&window), static_cast<QWidget*>(box)}) {
+        keys->setFocus();
+        QAccessibleEvent focus(keys, QAccessible::Focus);
+        core::announce(&focus);
+    }
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(events, std::vector<Heard>{}) << "heard inside the handler that moved the keys";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, (std::vector<Heard>{{QAccessible::Focus, box}}));
+}
+
+// Qt tells a control that gives the keys up to none (as a Tab here does first) as if it took
+// them: a listener would hear the keys land back where they just left, before where they went.
+TEST_F(AnnouncementPaceTest, AControlGivingTheKeysUpIsNotHeardAsTakingThem) {
+    QApplication::setActiveWindow(&window);
+    for (const bool inRun : {false, true}) {
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        events.clear();
+        std::optional<core::RunScope> run;
+        if (inRun) run.emplace(window);
+        box->clearFocus();
+        QAccessibleEvent givenUp(box, QAccessible::Focus);
+        core::announce(&givenUp);
+        view->setFocus();
+        QAccessibleEvent taken(view, QAccessible::Focus);
+        core::announce(&taken);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(only(events, QAccessible::Focus),
+                  (std::vector<Heard>{{QAccessible::Focus, view}}))
+            << (inRun ? "during a run" : "outside a run");
+    }
+}
+
+// A run switches its window's controls off and on again and writes its boxes at every pass:
+// where the keys are not, that waits for the end of the run and is heard then as it is, a
+// control back on not at all; where the keys are, it is heard every interval, and so are the
+// log's entries.
+TEST_F(AnnouncementPaceTest, ARunHoldsWhatChangesWhereTheKeysAreNotUntilItEnds) {
+    auto* backOn = new QPushButton(QStringLiteral("back on"), &window);
+    backOn->setObjectName(QStringLiteral("backOn"));
+    auto* leftOff = new QPushButton(QStringLiteral("left off"), &window);
+    leftOff->setObjectName(QStringLiteral("leftOff"));
+    auto* loop = new QCheckBox(QStringLiteral("Loop"), &window);
+    loop->setObjectName(QStringLiteral("loop"));
+    loop->setGeometry(120, 220, 80, 20);
+    for (QWidget* w : {static_cast<QWidget*>(backOn), static_cast<QWidget*>(leftOff),
+                       static_cast<QWidget*>(loop)})
+        w->show();
+    loop->setChecked(true);
+    QApplication::setActiveWindow(&window);
+    loop->setFocus();
+    ASSERT_TRUE(loop->hasFocus());
+    box->clear();
+    // What a control tells once its state changed.
+    const auto told = [](QWidget* w, QAccessible::State changed) {
+        QAccessibleStateChangeEvent e(w, changed);
+        core::announce(&e);
+    };
+    QAccessible::State disabled;
+    disabled.disabled = true;
+    QAccessible::State checked;
+    checked.checked = true;
+    events.clear();
+    {
+        core::RunScope run(window);
+        for (QPushButton* b : {backOn, leftOff}) {
+            b->setEnabled(false);
+            told(b, disabled);
+        }
+        setText(box, QStringLiteral("01"));
+        setText(box, QStringLiteral("02"));
+        loop->setChecked(false);
+        told(loop, checked);
+        pane.appendUntitled(core::kLogEcho, "8701");
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !events.empty(); }, core::kAnnouncementIntervalMs * 4));
+        EXPECT_EQ(only(events, QAccessible::StateChanged),
+                  (std::vector<Heard>{{QAccessible::StateChanged, loop, -1, "", "checked"}}))
+            << "heard during the run";
+        EXPECT_EQ(only(events, QAccessible::TextUpdated), std::vector<Heard>{})
+            << "heard during the run";
+        EXPECT_EQ(only(events, QAccessible::TextInserted).size(), 1U) << "heard during the run";
+        events.clear();
+        backOn->setEnabled(true);
+        told(backOn, disabled);
+    }
+    EXPECT_EQ(only(events, QAccessible::StateChanged),
+              (std::vector<Heard>{{QAccessible::StateChanged, leftOff, -1, "", "disabled"}}))
+        << "heard as the run ended";
+    EXPECT_EQ(only(events, QAccessible::TextUpdated),
+              (std::vector<Heard>{{QAccessible::TextUpdated, box, 0, "", "02"}}))
+        << "heard as the run ended";
 }
 
 // A window that opens is met whole: what its controls announced while it was built, named and
