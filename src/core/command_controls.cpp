@@ -112,4 +112,22 @@ CommandLock::~CommandLock() {
     hideStopButton(stopButton_);
 }
 
+LoopKeys::LoopKeys(const RunScope& run, QAbstractButton* loopBox) : run_(run) {
+    if (!loopBox || !loopBox->isChecked() || !loopBox->isVisible() || !loopBox->isEnabled()) return;
+    const ToolWindow* tool = ToolWindow::of(loopBox);
+    QWidget* focus = loopBox->window()->focusWidget();
+    // The keyboard of another window, or of another program, stays where it is.
+    if (!tool || !focus || focus == loopBox || !tool->isAncestorOf(focus)) return;
+    box_ = loopBox;
+    pressed_ = focus;
+    loopBox->setFocus(Qt::OtherFocusReason);
+}
+
+LoopKeys::~LoopKeys() {
+    if (!box_ || !pressed_ || run_.mustEnd()) return;
+    // The user took the keys elsewhere meanwhile: they stay there.
+    if (box_->window()->focusWidget() != box_) return;
+    if (pressed_->isVisible() && pressed_->isEnabled()) pressed_->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace core

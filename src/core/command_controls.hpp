@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -78,6 +79,25 @@ class CommandLock {
     const RunScope& run_;
     CommandControls& controls_;
     QPointer<QWidget> stopButton_;
+};
+
+// A loop that leaves its window's controls on (a command clicked in one of its pauses makes one
+// pass there) still gives the keys to the box that ends it, as a run that switches its controls
+// off does: started by Space with its box ticked, the keys leave the control pressed for the
+// box, where the next Space ends the loop, and a screen reader says where they went. When the
+// loop ends with the keys still on the box, they go back to the control pressed, as the
+// controls of a run give them back as they come on again.
+class LoopKeys {
+  public:
+    LoopKeys(const RunScope& run, QAbstractButton* loopBox);
+    ~LoopKeys();
+    LoopKeys(const LoopKeys&) = delete;
+    LoopKeys& operator=(const LoopKeys&) = delete;
+
+  private:
+    const RunScope& run_;
+    QPointer<QAbstractButton> box_;
+    QPointer<QWidget> pressed_;
 };
 
 }  // namespace core

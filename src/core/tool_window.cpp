@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/announcement_pace.hpp"
 #include "core/app_context.hpp"
 #include "core/application_filter.hpp"
 #include "core/input_names.hpp"
@@ -136,12 +137,15 @@ ToolWindow::ToolWindow(AppContext& ctx, WindowKind kind, QWidget* parent)
     letArrowsChooseOptions();
     installApplicationFilterOnce<ClickBesideKeepsControl>();
     installApplicationFilterOnce<ShownInputsNamed>();
+    paceAnnouncements();
 }
 
 ToolWindow::~ToolWindow() {
     // The widget's own destruction moves the focus off its controls, when this window is
     // a plain widget already.
     disconnect(focusWatch_);
+    // A window deleted under a run of its own (a test's) holds the announcements no longer.
+    if (runDepth_ > 0) releaseAnnouncements();
 }
 
 void ToolWindow::focusMoved(QWidget* now) {
@@ -216,7 +220,12 @@ void ToolWindow::holdRepaints() {
     repaintGate_->hold(kRepaintIntervalMs);
 }
 
+void ToolWindow::enterRun() {
+    if (runDepth_++ == 0) holdAnnouncements();
+}
+
 void ToolWindow::leaveRun() {
+    const bool ran = runDepth_ > 0;
     if (runDepth_ > 0) --runDepth_;
     if (runDepth_ > 0) return;
     if (closing_) {
@@ -224,6 +233,7 @@ void ToolWindow::leaveRun() {
     } else {
         settleFocus();
     }
+    if (ran) releaseAnnouncements();
 }
 
 void ToolWindow::settleFocus() {
@@ -327,6 +337,10 @@ void ToolWindow::bringIntoSight(QWidget* control) {
 }
 
 void ToolWindow::showInFrame(QWidget* control) {
+    if (control) showInFrame(control, control->rect());
+}
+
+void ToolWindow::showInFrame(QWidget* control, const QRect& part) {
     QScrollArea* area = frameAreaHolding(control);
     if (!area) return;
     // Not QScrollArea::ensureWidgetVisible: of a box it brings the caret into sight, not
@@ -335,7 +349,7 @@ void ToolWindow::showInFrame(QWidget* control) {
     constexpr int kMargin = 50;
     QWidget* view = area->viewport();
     const QRect shown = view->rect();
-    QRect at(control->mapTo(view, QPoint(0, 0)), control->size());
+    QRect at(control->mapTo(view, part.topLeft()), part.size());
     QScrollBar* across = area->horizontalScrollBar();
     QScrollBar* down = area->verticalScrollBar();
     across->setValue(across->value() -
@@ -349,7 +363,7 @@ void ToolWindow::showInFrame(QWidget* control) {
     QWidget* frame = outerFrame();
     QWidget* room = frame != this ? frame->parentWidget() : nullptr;
     if (!room) return;
-    at = QRect(control->mapTo(view, QPoint(0, 0)), control->size()) & view->rect();
+    at = QRect(control->mapTo(view, part.topLeft()), part.size()) & view->rect();
     if (at.isEmpty()) return;
     at.moveTopLeft(view->mapTo(room, at.topLeft()));
     const QRect inside = room->rect();

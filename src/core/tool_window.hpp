@@ -30,9 +30,11 @@ class ToolWindow : public QWidget {
     bool isClosing() const { return closing_; }
     void markClosing() { closing_ = true; }
 
-    // Number of runs of this window currently on the call stack.
+    // Number of runs of this window currently on the call stack. While any run of any window
+    // lasts, what the controls tell assistive technology is held and passed on a few times a
+    // second (announcement_pace.hpp).
     int runDepth() const { return runDepth_; }
-    void enterRun() { ++runDepth_; }
+    void enterRun();
     void leaveRun();
     // A run that switches the window's command controls off must not start again from
     // inside its own pumps (a queued click or a keyboard shortcut would slip past the
@@ -86,6 +88,9 @@ class ToolWindow : public QWidget {
     void nameInputsSoon();
     // Scrolls the window's frame, when it scrolls, so that `control` is in sight.
     void showInFrame(QWidget* control);
+    // The same for `part` of the control, in its own coordinates: the caret's line of a log
+    // taller than what the frame shows, which the keys move out of sight of the frame.
+    void showInFrame(QWidget* control, const QRect& part);
     // The same for a control the program gave the keys back to, only when some of it is
     // out of sight: one that shows whole does not move from under the pointer.
     void bringIntoSight(QWidget* control);

@@ -3,7 +3,9 @@
 #include <QMdiSubWindow>
 #include <vector>
 
+#include "core/announcement_pace.hpp"
 #include "core/app_context.hpp"
+#include "core/input_names.hpp"
 
 namespace core {
 
@@ -31,6 +33,9 @@ ToolWindow* WindowRegistry::show(WindowKind kind) {
     if (ctx_.quitting()) return nullptr;
     auto f = factories_.find(kind);
     if (f == factories_.end()) return nullptr;
+    // A screen reader meets the window when it shows, with the control that takes the keys:
+    // what each control says while the window is built, named and shown is not heard.
+    WindowOpening opening;
     ToolWindow* w = f->second(ctx_);
     if (!w) return nullptr;
     open_[kind] = w;
@@ -41,7 +46,10 @@ ToolWindow* WindowRegistry::show(WindowKind kind) {
     const bool closedDuringLoad = w->isClosing() || ctx_.quitting();
     w->leaveRun();
     if (closedDuringLoad) return nullptr;
+    // Named before it shows: the names are there when a screen reader first reads them.
+    nameEveryInput(w);
     if (host_) host_(w);
+    opening.opened(w->outerFrame());
     // The main window's area marks its frames delete-on-close; closing must only hide
     // them while a run of the window may still be on the stack.
     w->outerFrame()->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -70,9 +78,12 @@ void WindowRegistry::windowClosed(ToolWindow* w) {
     w->markClosing();
     auto it = open_.find(w->kind());
     if (it != open_.end() && it->second == w) open_.erase(it);
+    // Each of its controls hides with it: what a listener hears is the window hiding, once.
+    holdAnnouncements();
     w->unload();
     // A window inside a subwindow frame hides with its frame.
     w->outerFrame()->hide();
+    releaseAnnouncements();
     if (w->runDepth() == 0) w->scheduleDeletion();
 }
 

@@ -197,6 +197,8 @@ void Iso14443bWindow::reqbClicked(bool wakeUp) {
     core::RunScope run(*this);
     if (!run.started()) return;
     commitFocusedBox(this);
+    // Its own loop holds the keys on its box; a pass inside another run leaves them.
+    const core::LoopKeys keys(run, inAnotherRun ? nullptr : reqb_->loopBox());
     do {
         if (!wakeUp) {
             reqb_->showAtqb(atqbPrefixes());
@@ -299,6 +301,7 @@ void Iso14443bWindow::anticollisionClicked() {
     core::RunScope run(*this);
     if (!run.started()) return;
     commitFocusedBox(this);
+    const core::LoopKeys keys(run, inAnotherRun ? nullptr : anticollision_->loopBox());
     anticollision_->resetGrid();
     do {
         if (!anticollisionPass(run)) return;

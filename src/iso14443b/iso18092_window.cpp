@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/app_context.hpp"
+#include "core/command_controls.hpp"
 #include "core/reconnect.hpp"
 #include "core/run_guard.hpp"
 #include "iso14443b/answers.hpp"
@@ -48,8 +49,8 @@ Iso18092Window::Iso18092Window(core::AppContext& ctx, QWidget* parent)
         b.place(new QGroupBox(fraMode), QStringLiteral("Fra_18092_ReqBWupB"), 120, 720, 9120, 2040);
     auto* reqc = b.place(new QPushButton(QStringLiteral("REQC"), polling),
                          QStringLiteral("cmd_ISO18092_ReqC"), 120, 240, 1095, 375);
-    auto* loop = b.place(new QCheckBox(QStringLiteral("Loop"), polling),
-                         QStringLiteral("chkReqCLoop"), 120, 720, 960, 315);
+    loop_ = b.place(new QCheckBox(QStringLiteral("Loop"), polling), QStringLiteral("chkReqCLoop"),
+                    120, 720, 960, 315);
     answer_ = b.label(polling, QStringLiteral("lblReqBanswer"), QStringLiteral("Answer : "), 1440,
                       285, 7560);
     manufId_ = b.label(polling, QStringLiteral("lblReqCanswer_ManufID"),
@@ -66,7 +67,7 @@ Iso18092Window::Iso18092Window(core::AppContext& ctx, QWidget* parent)
     logBox_ = buildLogFrame(b, frame2, "rtfISO18092LogEdit", log_, 120, 4080, 13080, 5550).box;
 
     connect(reqc, &QPushButton::clicked, this, &Iso18092Window::reqcClicked);
-    connect(loop, &QCheckBox::clicked, this,
+    connect(loop_, &QCheckBox::clicked, this,
             [this](bool ticked) { this->ctx().values.ReqCLoopEnabled = ticked; });
     connect(anyFrame_, &AnyFrameRow::sendClicked, this, &Iso18092Window::sendFrameClicked);
 }
@@ -110,6 +111,8 @@ void Iso18092Window::reqcClicked() {
     const bool inAnotherRun = runDepth() > 0;
     core::RunScope run(*this);
     if (!run.started()) return;
+    // Its own loop holds the keys on its box; a pass inside another run leaves them.
+    const core::LoopKeys keys(run, inAnotherRun ? nullptr : loop_);
     const TagExchangeTarget target = exchangeTarget();
     do {
         const ReqcLabels bare = reqcPrefixes();

@@ -7,6 +7,7 @@
 #include "reader/reader_library.hpp"
 #include "widgets/log_pane.hpp"
 
+class QCheckBox;
 class QLabel;
 
 namespace iso14443b {
@@ -38,6 +39,7 @@ class Iso18092Window : public core::ToolWindow {
 
     widgets::LogPane log_;
 
+    QCheckBox* loop_ = nullptr;
     QLabel* answer_ = nullptr;
     QLabel* manufId_ = nullptr;
     QLabel* manufParameter_ = nullptr;

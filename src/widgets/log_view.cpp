@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/tool_window.hpp"
 #include "widgets/log_view_accessible.hpp"
 
 namespace widgets {
@@ -496,6 +497,12 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     cursor_ = to;
     if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
     showPosition(cursor_);
+    // A log taller than what its window's frame shows: the caret's line comes into sight of
+    // the frame too, however the keys came into the log (a click leaves the frame as it was).
+    if (core::ToolWindow* window = core::ToolWindow::of(this)) {
+        const QRect caret = characterRect(caretOffset());
+        window->showInFrame(this, QRect(viewport()->mapTo(this, caret.topLeft()), caret.size()));
+    }
     caretMoved(oldAnchor, oldCursor);
 }
 

@@ -19,6 +19,7 @@ Exit status 0: every window heard in full; 1: what was not, each line naming the
 the view and the object; 2: the bus or the program did not answer as the reading needs.
 """
 
+import os
 import re
 import sys
 import time
@@ -47,6 +48,10 @@ WHOLE = {R.COMBO_BOX, R.LIST, R.LIST_BOX, R.TABLE, R.TREE, R.TREE_TABLE, R.TEXT,
 RESULTS = {R.LIST, R.LIST_BOX, R.TABLE, R.TREE, R.TREE_TABLE}
 
 WAIT = 10.0  # seconds any one thing may take to show
+# Seconds an answer that an action brings (an entry in a log, the bus announcing where the
+# keys went) may take: it is waited for as it comes, so a long deadline costs nothing where
+# it comes at once, and a machine loaded by a whole test suite still gets there.
+ANSWER_WAIT = 60.0
 
 
 class Unreachable(Exception):
@@ -263,7 +268,7 @@ class Window:
             return
         try:
             wait_for(f"the entry {entry!r}",
-                     lambda: spoken(entry) in spoken(self.log_text()[0] or ""), 5)
+                     lambda: spoken(entry) in spoken(self.log_text()[0] or ""), ANSWER_WAIT)
         except Unreachable:
             shown = spoken(self.log_text()[0] or "")
             self.reader.fault(self, view, "", f"the log's text does not hold {entry!r}; it "
@@ -275,15 +280,25 @@ class Window:
         log = self.named(self.log)
         if log is None:
             return  # said already
-        # From the button beside it, so that the log does not hold the keys already.
+        # From the button beside it, so that the log does not hold the keys already. The
+        # button's own announcement may come after the log's action: it is not the log's.
         save = self.button("Save Log")
         do_action(save, "SetFocus", "Save Log")
-        wait_for("the keys on Save Log", lambda: has(save, S.FOCUSED))
+        wait_for("the keys on Save Log", lambda: has(save, S.FOCUSED), ANSWER_WAIT)
         announced = self.reader.focus_events
         announced.clear()
         do_action(log, "SetFocus", f"the log {self.log!r}")
-        source = wait_for(f"the bus announcing the keys in the log {self.log!r}",
-                          lambda: announced[-1] if announced else None, 5)
+
+        def after_save():
+            return next((o for o in reversed(announced) if not (
+                o.get_role() == R.PUSH_BUTTON and o.get_name() == "Save Log")), None)
+        try:
+            source = wait_for(f"the bus announcing the keys in the log {self.log!r}", after_save,
+                              ANSWER_WAIT)
+        except Unreachable as e:
+            heard = ", ".join(f"{role_name(o)} {o.get_name()!r}" for o in announced)
+            raise Unreachable(f"{e}; it announced {heard or 'nothing'}; the log "
+                              f"{'has' if has(log, S.FOCUSED) else 'has not'} the keys")
         role, name = source.get_role(), source.get_name() or ""
         if role in ROLELESS or fold(name) != fold(self.log) or \
                 "Text" not in source.get_interfaces():
@@ -299,6 +314,15 @@ class Window:
             do_action(cancel, "Press", f"the Cancel of the set-up of {name!r}")
             wait_for(f"the end of the set-up of {name!r}",
                      lambda: self.named("Cancel", R.PUSH_BUTTON) is None)
+
+
+def listening():
+    """Says the reader's listeners are registered (the harness starts the program then): a
+    program asks which events are listened to as it starts."""
+    path = os.environ.get("TQ_READER_LISTENING")
+    if path:
+        with open(path, "w", encoding="utf-8"):
+            pass
 
 
 class Reader:
@@ -503,6 +527,7 @@ def windows(reader):
 def main():
     Atspi.set_timeout(5000, 15000)  # every call on the bus: a reply within 5 s
     reader = Reader(sys.argv[1])
+    listening()
     started = time.monotonic()
     where = "at the start"
     try:

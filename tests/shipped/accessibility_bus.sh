@@ -4,9 +4,12 @@
 # on, then reads every tool window through the bus with accessibility_bus.py, as a screen
 # reader reads it. The program runs from a scratch copy, so no settings file lands in the
 # build, and it and both buses are stopped however the reading ends.
-# Usage: accessibility_bus.sh program
+# Another reader of the bus (bus_pace.py) may be named after the program; it is started the
+# same way.
+# Usage: accessibility_bus.sh program [reader.py]
 set -u
 program=$1
+reader=${2:-accessibility_bus.py}
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 # Each service is started as the leader of a process group of its own, so that stopping
@@ -14,6 +17,7 @@ scratch=$(mktemp -d)
 groups=()
 cleanup() {
     local i
+    [ -n "${reading:-}" ] && kill -TERM "$reading" 2>/dev/null
     for ((i = ${#groups[@]} - 1; i >= 0; i--)); do
         kill -TERM -- "-${groups[i]}" 2>/dev/null
     done
@@ -65,6 +69,17 @@ waits_for 10 "the AT-SPI bus" dbus-send --session --print-reply --dest=org.a11y.
     exit 1
 }
 
+# The reader listens before the program starts. The program asks the registry once, as it
+# starts, which events are listened to, and only then subscribes to news of listeners: one
+# that registers between the two is never heard of, and the program tells it nothing.
+# Debian's own interpreter, which has the AT-SPI client, whatever python3 the PATH finds.
+export TQ_READER_LISTENING="$scratch/listening"
+PYTHONDONTWRITEBYTECODE=1 timeout -k 5 420 /usr/bin/python3 "$here/$reader" \
+    "$(basename "$program")" &
+reading=$!
+listens() { [ -e "$TQ_READER_LISTENING" ] || ! kill -0 "$reading"; }
+waits_for 60 "the reader's listeners" listens || exit 1
+
 mkdir "$scratch/program"
 cp "$program" "$(dirname "$program")/TQ73RN_products.ini" "$scratch/program/"
 (
@@ -74,12 +89,11 @@ cp "$program" "$(dirname "$program")/TQ73RN_products.ini" "$scratch/program/"
 ) >"$scratch/program.log" 2>&1 &
 groups+=($!)
 
-# Debian's own interpreter, which has the AT-SPI client, whatever python3 the PATH finds.
-PYTHONDONTWRITEBYTECODE=1 timeout -k 5 150 /usr/bin/python3 "$here/accessibility_bus.py" \
-    "$(basename "$program")"
+wait "$reading"
 verdict=$?
+reading=
 if [ "$verdict" -ne 0 ]; then
-    [ "$verdict" -eq 124 ] && echo "the reading did not end within 150 seconds" >&2
+    [ "$verdict" -eq 124 ] && echo "the reading did not end within 420 seconds" >&2
     shows_log "the program's output" "$scratch/program.log"
 fi
 exit "$verdict"
