@@ -91,11 +91,14 @@ void LogView::textAppended() {
     // What was shown up to the old end is shown the same after it: the new text follows.
     const qsizetype shownBefore = offsetOf(end_);
     const bool caretAtEnd = anchor_ == cursor_ && cursor_ == end_;
+    const int oldLast = end_.line;
     known_ = source_->size();
     end_ = endPosition();
     updateScrollRanges();
+    // The lines already drawn move up as pixels; only the last line as it was (text may
+    // have joined it, the caret may leave it) and the new ones are drawn.
     scrollToEnd();
-    viewport()->update();
+    updateLines(oldLast, end_.line);
     const Position oldCursor = cursor_;
     // A caret left at the end stays there, as a text edit's that is appended to.
     if (caretAtEnd) anchor_ = cursor_ = end_;
@@ -160,6 +163,21 @@ void LogView::updateScrollRanges() {
 
 void LogView::scrollToEnd() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
 
+void LogView::updateLines(int first, int last) {
+    const int top = kMargin / 2 + (first - verticalScrollBar()->value()) * lineHeight();
+    const int bottom = kMargin / 2 + (last + 1 - verticalScrollBar()->value()) * lineHeight();
+    const QRect lines = QRect(0, top, viewport()->width(), bottom - top) & viewport()->rect();
+    if (!lines.isEmpty()) viewport()->update(lines);
+}
+
+void LogView::scrollContentsBy(int dx, int dy) {
+    // What stays in sight is moved as it was drawn, and only what comes into sight is
+    // drawn: a view that follows a run's entries draws a line an entry, not the whole
+    // view. The margin above the first line is left out, as nothing is drawn there.
+    const QRect lines(0, kMargin / 2, viewport()->width(), viewport()->height() - kMargin / 2);
+    viewport()->scroll(dx, dy * lineHeight(), lines);
+}
+
 void LogView::setTabStopDistance(qreal distance) {
     tabStop_ = distance;
     viewport()->update();
@@ -172,11 +190,15 @@ void LogView::resizeEvent(QResizeEvent* event) {
     if (atEnd) scrollToEnd();
 }
 
-void LogView::paintEvent(QPaintEvent*) {
+void LogView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    const int first = verticalScrollBar()->value();
-    const int count = visibleLines() + 1;
     const int h = lineHeight();
+    // Only the lines the paint covers are laid out: after a scroll or an entry, that is a
+    // line or two of the view.
+    const QRect asked = event->rect();
+    const int top = verticalScrollBar()->value();
+    const int first = top + std::max(0, (asked.top() - kMargin / 2) / h);
+    const int count = top + std::max(0, (asked.bottom() - kMargin / 2) / h) - first + 1;
     const qreal x = textLeft();
     const Position from = std::min(anchor_, cursor_);
     const Position to = std::max(anchor_, cursor_);
@@ -184,6 +206,7 @@ void LogView::paintEvent(QPaintEvent*) {
     const QStringList shown = source_ ? source_->lines(first, count) : QStringList();
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
         const int line = first + i;
+        const int y = kMargin / 2 + (line - top) * h;
         const QString& text = shown[i];
         QTextLayout layout(text, font());
         QTextLine l = layOutLine(layout);
@@ -200,10 +223,9 @@ void LogView::paintEvent(QPaintEvent*) {
             range.format.setForeground(palette().highlightedText());
             selections << range;
         }
-        layout.draw(&painter, QPointF(x, kMargin / 2.0 + i * h), selections);
+        layout.draw(&painter, QPointF(x, y), selections);
         if (line == cursor_.line && hasFocus()) {
-            painter.fillRect(QRectF(x + l.cursorToX(cursor_.column), kMargin / 2.0 + i * h, 1, h),
-                             palette().text());
+            painter.fillRect(QRectF(x + l.cursorToX(cursor_.column), y, 1, h), palette().text());
         }
     }
     if (widest != widest_) {

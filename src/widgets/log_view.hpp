@@ -71,6 +71,7 @@ class LogView : public QAbstractScrollArea {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
   private:
     struct Position {
@@ -101,6 +102,8 @@ class LogView : public QAbstractScrollArea {
     void updateScrollRanges();
     int lineHeight() const;
     int visibleLines() const;
+    // Marks the lines from `first` to `last` to be drawn again, as far as they are in sight.
+    void updateLines(int first, int last);
     // The caret's place nearest to `point`, or the character it is on.
     Position positionAt(const QPoint& point, bool onCharacter = false) const;
     // A step of the view towards where the drag's pointer stands past its edge.

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 #include <string>
@@ -57,6 +59,22 @@ inline void letTheScreenCatchUp() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
     }
+}
+
+// What the screen shows of `widget` now, out of its window's backing store, beside what
+// the widget draws afresh: where the two differ, the screen was left with old pixels.
+struct ScreenAndFresh {
+    QImage shown;
+    QImage fresh;
+};
+inline ScreenAndFresh screenAndFresh(QWidget* widget) {
+    const QPoint corner = widget->mapTo(widget->window(), QPoint(0, 0));
+    return {widget->screen()
+                ->grabWindow(widget->window()->winId(), corner.x(), corner.y(), widget->width(),
+                             widget->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32),
+            widget->grab().toImage().convertToFormat(QImage::Format_RGB32)};
 }
 
 }  // namespace testsupport

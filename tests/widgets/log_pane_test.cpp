@@ -22,6 +22,7 @@
 #include "core/log_entry.hpp"
 #include "core/settings_file.hpp"
 #include "file_size_limit.hpp"
+#include "paint_record.hpp"
 #include "test_context.hpp"
 #include "widgets/log_view.hpp"
 
@@ -365,14 +366,7 @@ class LogCopyTest : public LogPaneTest {
     // now: a selection that changed without a repaint still shows the old one.
     bool screenShowsTheSelection() {
         QCoreApplication::processEvents();
-        QWidget* port = view.viewport();
-        const QPoint corner = port->mapTo(port->window(), QPoint(0, 0));
-        const QImage shown = port->screen()
-                                 ->grabWindow(port->window()->winId(), corner.x(), corner.y(),
-                                              port->width(), port->height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto [shown, fresh] = testsupport::screenAndFresh(view.viewport());
         return !shown.isNull() && shown == fresh;
     }
 
