@@ -115,14 +115,13 @@ void Iso18092Window::reqcClicked() {
     const core::LoopKeys keys(run, inAnotherRun ? nullptr : loop_);
     const TagExchangeTarget target = exchangeTarget();
     do {
-        const ReqcLabels bare = reqcPrefixes();
-        showLabels(bare.answer, bare.manufId, bare.manufParameter);
         const TagAnswer a =
             ExchangeTagFrame(target, transceiver::reqcRequest(), QStringLiteral("REQC"));
-        if (a.good()) {
-            const ReqcLabels l = reqcLabels(a.text);
-            showLabels(l.answer, l.manufId, l.manufParameter);
-        }
+        // The labels are set once a pass, after the exchange, which draws nothing: bare
+        // ones set before it only to be set back made the frame they stand on redraw at
+        // every pass of a loop that finds the same card.
+        const ReqcLabels l = a.good() ? reqcLabels(a.text) : reqcPrefixes();
+        showLabels(l.answer, l.manufId, l.manufParameter);
         // The run it was clicked in goes on with its own pause.
         if (inAnotherRun) return;
         if (run.pumpEnds(kReqcPausePasses)) return;

@@ -28,7 +28,8 @@ TagAnswer exchange(const TagExchangeTarget& target, const std::string& request) 
 }  // namespace
 
 void showExchangeStart(QLineEdit* requestBox, QLineEdit* answerBox, const QString& request) {
-    if (requestBox) requestBox->setText(request);
+    // The same request again, as each pass of a loop sends it, leaves the box undrawn.
+    if (requestBox && requestBox->text() != request) requestBox->setText(request);
     // Setting no text empties the box for less than clearing it.
     if (answerBox) answerBox->setText(QString());
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <map>
+#include <string>
+
 #include "core/run_guard.hpp"
+#include "paint_record.hpp"
 #include "simboard/combiner.hpp"
 #include "tag_window_fixture.hpp"
 
@@ -101,6 +106,49 @@ TEST_F(Iso18092OnBoard, UntickingLoopEndsTheReqcRunAfterThatPass) {
     EXPECT_EQ(b.recorder.callsTo(ReaderFunction::SendReceive).size(), 5u);
     EXPECT_EQ(d.log().size(), 4u + 5u);
     EXPECT_FALSE(tc.values().ReqCLoopEnabled);
+}
+
+// Pass after pass the same card answers: the screen redraws the new log entry and what the
+// exchange itself empties and fills again (the answer box), not the labels that show the
+// same card nor the frames they stand on.
+TEST_F(Iso18092OnBoard, AReqcLoopOnTheSameCardRedrawsOnlyTheLogAndTheAnswerBox) {
+    ASSERT_NE(d.select("ISO18092 Cards commands"), nullptr);
+    ASSERT_TRUE(d.w->isVisible());
+    d.tick(QStringLiteral("chkReqCLoop"), true);
+    QWidget* top = d.w->window();
+    testsupport::PaintRecord record(top);
+    // The first passes show the card; from the third on nothing but the log should change.
+    constexpr int kFirstWatched = 3;
+    constexpr int kLastWatched = 7;
+    int pass = 0;
+    tc.timing.setPauseHook([&] {
+        ++pass;
+        // What the pass changed is drawn in its pause, as the screen goes on during it.
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        record.recording = pass >= kFirstWatched && pass < kLastWatched;
+        if (pass == kLastWatched) d.tick(QStringLiteral("chkReqCLoop"), false);
+    });
+    d.click(QStringLiteral("cmd_ISO18092_ReqC"));
+    tc.timing.setPauseHook({});
+    ASSERT_EQ(pass, kLastWatched);
+
+    auto* log = d.get<widgets::LogView>(QStringLiteral("rtfISO18092LogEdit"));
+    auto* answer = d.get<QLineEdit>(QStringLiteral("txt_ISO18092_answer"));
+    ASSERT_TRUE(log && answer);
+    const auto area = [top](QWidget* control) {
+        return QRegion(QRect(control->mapTo(top, QPoint(0, 0)), control->size()));
+    };
+    const QRegion changed = area(log) + area(answer);
+    bool logDrawn = false;
+    std::map<std::string, int> strays;
+    for (const testsupport::PaintRecord::Paint& p : record.paints) {
+        logDrawn = logDrawn || p.widget == log->viewport();
+        if (!p.region.subtracted(changed).isEmpty()) ++strays[p.name];
+    }
+    std::string named;
+    for (const auto& [name, paints] : strays) named += "\n  " + name + " " + std::to_string(paints);
+    EXPECT_TRUE(strays.empty()) << "drawn though unchanged:" << named;
+    EXPECT_TRUE(logDrawn) << "the entries were not drawn";
 }
 
 TEST_F(Iso18092OnBoard, StatusFiveOnReqcReconnectsForFelicaAndRepeatsOnce) {
