@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QStyleHints>
 #include <QThread>
 #include <QWidget>
 #include <string>
@@ -16,13 +17,19 @@
 
 namespace testsupport {
 
-// Every paint of a widget inside `within`, in `within`'s coordinates.
+// Every paint of a widget inside `within`, in `within`'s coordinates. While it records, a
+// text caret stays still: its blink would be drawn at whatever moment the watch falls on.
 class PaintRecord : public QObject {
   public:
-    explicit PaintRecord(QWidget* within) : within_(within) {
+    explicit PaintRecord(QWidget* within)
+        : within_(within), flashTime_(QGuiApplication::styleHints()->cursorFlashTime()) {
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
         QApplication::instance()->installEventFilter(this);
     }
-    ~PaintRecord() override { QApplication::instance()->removeEventFilter(this); }
+    ~PaintRecord() override {
+        QApplication::instance()->removeEventFilter(this);
+        QGuiApplication::styleHints()->setCursorFlashTime(flashTime_);
+    }
     PaintRecord(const PaintRecord&) = delete;
     PaintRecord& operator=(const PaintRecord&) = delete;
 
@@ -49,6 +56,7 @@ class PaintRecord : public QObject {
 
   private:
     QWidget* within_;
+    int flashTime_;
 };
 
 // Lets events run for a few repaint intervals, as the screen would go on meanwhile.
