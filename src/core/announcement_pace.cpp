@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/tool_window.hpp"
+
 namespace core {
 
 namespace {
@@ -94,6 +96,9 @@ class Pace {
     bool holding() const { return runs > 0 || openings > 0; }
 
     void take(QAccessibleEvent* event) {
+        // Told as it comes, held or not: the names of what the caption stands for follow it
+        // before a screen reader reads them.
+        if (event->type() == QAccessible::NameChanged) ToolWindow::captionRenamed(event->object());
         QAccessibleInterface* iface = event->accessibleInterface();
         if (iface && givesKeysUp(event, iface)) return;
         if (!holding()) return passOn(event);

@@ -82,6 +82,11 @@ QString captionText(const QWidget* caption) {
     return {};
 }
 
+bool mayBeCaption(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QGroupBox*>(w);
+}
+
 const QWidget* captionFor(const QWidget* c) {
     if (qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QTabBar*>(c)) return c;
     const QWidget* parent = c->parentWidget();

@@ -35,6 +35,10 @@ const QWidget* captionFor(const QWidget* control);
 QString shownText(QString text);
 QString captionText(const QWidget* caption);
 
+// Whether `w` is of a kind whose text may stand for an input: a label, a button, a frame's
+// title.
+bool mayBeCaption(const QWidget* w);
+
 // The name of one of several alike inputs that one caption stands for (a byte of a mask,
 // a bit of a field, a slot of a result): the caption without the ":" or "=" it ends in,
 // then the part: "Mask Value byte 7".

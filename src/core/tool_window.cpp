@@ -194,6 +194,15 @@ void ToolWindow::nameInputsSoon() {
         Qt::QueuedConnection);
 }
 
+void ToolWindow::captionRenamed(QObject* object) {
+    auto* caption = qobject_cast<QWidget*>(object);
+    ToolWindow* tool = caption ? of(caption) : nullptr;
+    // The inputs a naming pass renames are no captions, nor are the labels that hold the lists'
+    // names, which are never shown: a pass asks for no other.
+    if (tool && caption != tool && mayBeCaption(caption) && caption->isVisibleTo(tool))
+        tool->nameInputsSoon();
+}
+
 void ToolWindow::focusFirstInput() {
     nameEveryInput(this);
     const std::vector<QWidget*> order = readingOrder(this);

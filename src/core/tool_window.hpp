@@ -86,6 +86,12 @@ class ToolWindow : public QWidget {
     // goes), every input the window shows is named by the caption that stands for it now,
     // before a key reaches any.
     void nameInputsSoon();
+    // A control that may stand for inputs (a label, a button, a frame's title) took another
+    // text, as assistive technology is told (`QAccessible::NameChanged`): the inputs of its
+    // window are named again once the change is over, as after a show or a hide. A window
+    // renames a caption without showing or hiding anything: a list's frame titled with what
+    // a command found.
+    static void captionRenamed(QObject* caption);
     // Scrolls the window's frame, when it scrolls, so that `control` is in sight.
     void showInFrame(QWidget* control);
     // The same for `part` of the control, in its own coordinates: the caret's line of a log

@@ -9,11 +9,16 @@
 // - after each change, a naming of the whole view afresh changes no name;
 // - in each view, each caption that stands for an input hidden on its own and shown again:
 //   hidden, the inputs have the names a naming of the whole view gives them afresh; shown
-//   again, the names the view had.
+//   again, the names the view had;
+// - in each view, each caption that stands for an input (a label, a frame's title, a button
+//   that names a box) given another text and then its own again, told to assistive technology
+//   as the caption tells it: the same both ways. A window renames a caption without showing
+//   or hiding anything, as a list's frame titled with what a command found.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -27,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/announcement_pace.hpp"
 #include "core/input_names.hpp"
 #include "every_view.hpp"
 #include "keyboard.hpp"
@@ -93,14 +99,15 @@ std::string differences(const std::map<QString, QString>& now,
     return lines;
 }
 
-// The labels of the view that stand for an input it shows.
-std::vector<QWidget*> captionsOf(core::ToolWindow* w) {
+// The controls of the view that stand for an input it shows, other than the input itself; only
+// the labels when `labelsOnly`.
+std::vector<QWidget*> captionsOf(core::ToolWindow* w, bool labelsOnly) {
     std::vector<QWidget*> captions;
     for (const QWidget* c : w->findChildren<QWidget*>()) {
         if (!apptest::isInputControl(c, w)) continue;
         auto* caption = const_cast<QWidget*>(core::captionFor(c));
-        if (qobject_cast<QLabel*>(caption) &&
-            std::find(captions.begin(), captions.end(), caption) == captions.end())
+        if (!caption || caption == c || (labelsOnly && !qobject_cast<QLabel*>(caption))) continue;
+        if (std::find(captions.begin(), captions.end(), caption) == captions.end())
             captions.push_back(caption);
     }
     return captions;
@@ -109,7 +116,7 @@ std::vector<QWidget*> captionsOf(core::ToolWindow* w) {
 // Hides each caption of the view on its own and shows it again, the events run after each:
 // the names follow both ways.
 void hideEachCaption(core::ToolWindow* w, const std::map<QString, QString>& names) {
-    for (QWidget* caption : captionsOf(w)) {
+    for (QWidget* caption : captionsOf(w, true)) {
         caption->hide();
         QCoreApplication::processEvents();
         const std::map<QString, QString> hidden = namesOf(w);
@@ -120,6 +127,43 @@ void hideEachCaption(core::ToolWindow* w, const std::map<QString, QString>& name
         QCoreApplication::processEvents();
         EXPECT_EQ(differences(namesOf(w), names), "")
             << caption->objectName().toStdString() << " shown again left names behind";
+    }
+}
+
+// Gives `caption` the text `text` as a window does, tells assistive technology as the caption
+// does, and lets the events run; returns the text it had.
+QString retitle(QWidget* caption, const QString& text) {
+    QString was;
+    if (auto* label = qobject_cast<QLabel*>(caption)) {
+        was = label->text();
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(caption)) {
+        was = button->text();
+        button->setText(text);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(caption)) {
+        was = frame->title();
+        frame->setTitle(text);
+    }
+    QAccessibleEvent renamed(caption, QAccessible::NameChanged);
+    core::announce(&renamed);
+    QCoreApplication::processEvents();
+    return was;
+}
+
+// Renames each caption of the view and gives it its own text again: renamed, the inputs have
+// the names a naming of the whole view gives them afresh; named as before, the names the view
+// had.
+void renameEachCaption(core::ToolWindow* w, const std::map<QString, QString>& names) {
+    for (QWidget* caption : captionsOf(w, false)) {
+        const QString was =
+            retitle(caption, QStringLiteral("Renamed ") + core::captionText(caption));
+        const std::map<QString, QString> renamed = namesOf(w);
+        core::nameEveryInput(w);
+        EXPECT_EQ(differences(renamed, namesOf(w)), "")
+            << caption->objectName().toStdString() << " renamed left names behind";
+        retitle(caption, was);
+        EXPECT_EQ(differences(namesOf(w), names), "")
+            << caption->objectName().toStdString() << " named as before left names behind";
     }
 }
 
@@ -161,6 +205,7 @@ TEST_P(NamesAfterChange, AfterEveryChangeEachInputHasTheNameItsViewGives) {
             const auto [first, isNew] = views.try_emplace(key, FirstCame{change, names});
             if (isNew) {
                 hideEachCaption(w, names);
+                renameEachCaption(w, names);
                 return;
             }
             EXPECT_EQ(differences(names, first->second.names), "")

@@ -12,6 +12,8 @@ a set-up panel) it holds that:
 - the window's log, the object named by its caption, gives its lines as text: after a
   command that logs (or the exchange the window logs as it opens), its text holds the
   entry the log shows; and when the log takes the keys, the bus announces that text.
+- a view of results is heard by the caption over it after a command titled that caption
+  anew (the ISO15693 window's results after Initiate), which shows or hides nothing.
 The names are read as the view shows, before any key reaches it.
 
 Usage: accessibility_bus.py program-name
@@ -250,6 +252,22 @@ class Window:
                 self.reader.fault(self, view, where, f"{role_name(o)} {o.get_name()!r} is "
                                   "not read as a table")
 
+    def check_results_name(self, view, name, ran):
+        """A view of results is heard by `name` once the command that titled its caption so has
+        run (`ran`): a caption renamed renames what it stands for."""
+        wait_for(f"the end of the command of the {view}", ran, ANSWER_WAIT)
+
+        def named():
+            return next((o for o in descendants(self.frame)
+                         if o.get_role() in RESULTS and o.get_name() == name), None)
+        try:
+            wait_for(f"a view of results named {name!r}", named)
+        except Unreachable:
+            heard = ", ".join(repr(o.get_name()) for o in descendants(self.frame)
+                              if o.get_role() in RESULTS)
+            self.reader.fault(self, view, "", f"no view of results is heard as {name!r}, the "
+                              f"caption over it; they are heard as {heard or 'nothing'}")
+
     def log_text(self):
         log = self.named(self.log)
         if log is None:
@@ -439,6 +457,14 @@ def read_iso15693(setups):
             do_action(w.named(tab, R.PAGE_TAB), "Press", f"the tab {tab!r}")
             w.button(shows)
             w.read_view(f"tab {tab!r}")
+        # A command that titles the results' frame anew, which shows or hides nothing; then
+        # back to the page of the set-ups.
+        do_action(w.named("Inventory page", R.PAGE_TAB), "Press", "the tab 'Inventory page'")
+        initiate = w.button("Initiate")
+        do_action(initiate, "Press", "Initiate")
+        w.check_results_name("after Initiate", "INITIATE response",
+                             lambda: has(initiate, S.ENABLED))
+        do_action(w.named("User Mode page", R.PAGE_TAB), "Press", "the tab 'User Mode page'")
         w.setup_views(setups)
     return read
 
