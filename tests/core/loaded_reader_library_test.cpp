@@ -141,6 +141,19 @@ TEST(LoadedReaderLibrary, TheCallerGetsTheFirst256CharactersTheLibraryWrote) {
     }
 }
 
+// A library in C reads a request up to its NUL: whatever its length, the request it is
+// handed ends there, and the library reads nothing beyond it.
+TEST(LoadedReaderLibrary, ARequestOfAnyLengthReachesTheLibraryEndedByItsNul) {
+    LoadedReaderLibrary loaded(QStringLiteral(TQ_LONG_ANSWER_LIBRARY));
+    ASSERT_TRUE(loaded.isLoaded()) << loaded.errorString().toStdString();
+    for (const std::size_t length : {0, 1, 255, 4095, 4096, 4097, 9000}) {
+        AnswerBuffer a = AnswerBuffer::blanks();
+        EXPECT_EQ(loaded.call(ReaderFunction::KvCmd, std::string(length, '0'), a),
+                  reader::kStatusOk);
+        EXPECT_EQ(a.text(), std::to_string(length)) << "a request of " << length;
+    }
+}
+
 TEST(LoadedReaderLibrary, AnOlderLibraryLacksTheRevision5FunctionsAndSaysSo) {
     LoadedReaderLibrary loaded(kOlderLibrary);
     ASSERT_TRUE(loaded.isLoaded()) << loaded.errorString().toStdString();

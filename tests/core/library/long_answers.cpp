@@ -1,8 +1,10 @@
 // A reader library that answers at the edges of the 256-character answer area: more than
 // it holds, exactly its last character as the NUL, and all of it without a NUL. The program
 // gives the library room beyond the area and keeps the first 256 characters as written.
+// Its command call reads the request it is handed up to the NUL, as a library in C does.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "reader/library_file.hpp"
@@ -33,4 +35,10 @@ TQ_TEST_EXPORT std::int32_t TQ_LIBRARY_CALL TQ73RNDll_Idn(char* answer) {
 
 TQ_TEST_EXPORT std::int32_t TQ_LIBRARY_CALL TQ73RNDll_FieldOff(char* answer) {
     return write(answer, 'F', 256, false);
+}
+
+// Answers with the request's length up to its NUL.
+TQ_TEST_EXPORT std::int32_t TQ_LIBRARY_CALL TQ73RNDll_KVCmd(char* request, char* answer) {
+    std::snprintf(answer, 256, "%zu", std::strlen(request));
+    return 0;
 }
