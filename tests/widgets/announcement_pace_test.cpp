@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -63,6 +64,8 @@ void hear(QAccessibleEvent* event) {
         h.inserted = e->textInserted();
     } else if (const auto* e = dynamic_cast<QAccessibleTextCursorEvent*>(event)) {
         h.offset = e->cursorPosition();
+    } else if (const auto* e = dynamic_cast<QAccessibleValueChangeEvent*>(event)) {
+        h.inserted = e->value().toString();
     } else if (const auto* e = dynamic_cast<QAccessibleStateChangeEvent*>(event)) {
         QStringList changed;
         if (e->changedStates().disabled) changed << QStringLiteral("disabled");
@@ -237,6 +240,31 @@ TEST_F(AnnouncementPaceTest, ABoxIsHeardWithItsLastValueNotOneInBetween) {
         }
         EXPECT_EQ(only(events, QAccessible::TextUpdated), c.expected) << c.name;
     }
+}
+
+// A value a run moves on where the keys are (a scroll bar of the log that has them) is
+// heard once, with the value it has then, which a bridge may pass on as it comes rather
+// than ask the control for it.
+TEST_F(AnnouncementPaceTest, AValueWhereTheKeysAreIsHeardOnceWithItsLast) {
+    QApplication::setActiveWindow(&window);
+    auto* slider = new QSlider(Qt::Horizontal, &window);
+    slider->setObjectName(QStringLiteral("slider"));
+    slider->setGeometry(150, 220, 100, 20);
+    slider->setRange(0, 100);
+    slider->show();
+    slider->setFocus();
+    ASSERT_TRUE(slider->hasFocus());
+    events.clear();
+    {
+        core::RunScope run(window);
+        for (const int value : {10, 50, 70}) {
+            slider->setValue(value);
+            QAccessibleValueChangeEvent event(slider, value);
+            core::announce(&event);
+        }
+    }
+    EXPECT_EQ(only(events, QAccessible::ValueChanged),
+              (std::vector<Heard>{{QAccessible::ValueChanged, slider, -1, {}, "70"}}));
 }
 
 // A caption renamed at every pass is heard once with its name; a state changed several ways
