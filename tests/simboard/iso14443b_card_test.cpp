@@ -139,10 +139,13 @@ TEST(Iso14443bCard, BuiltFromIniKeys) {
                  {{"pupi", "01020304"},
                   {"appdata", "AABBCCDD"},
                   {"protocolinfo", "001185"},
-                  {"afi", "00"},
+                  {"afi", "12"},
                   {"mbli", "3"}}};
     auto tag = makeIso14443bCard(spec);
     ASSERT_NE(tag, nullptr);
+    // Its application family: a request for another goes unanswered.
+    EXPECT_EQ(send(*makeIso14443bCard(spec), "0534F0"), "-");
+    EXPECT_NE(send(*makeIso14443bCard(spec), "0512F0"), "-");
     // A three-byte protocol info: the card has no extended ATQB even when offered one.
     const std::string atqb = send(*tag, "0500F0");
     EXPECT_EQ(atqb.substr(0, 24), "5001020304AABBCCDD001185");
