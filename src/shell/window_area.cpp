@@ -153,10 +153,11 @@ void WindowArea::handKeysOn(QMdiSubWindow* from) {
         setActiveSubWindow(frame);
         if (activeSubWindow() == frame) return;
     }
-    // No other window shows: the keys go to the main window, not to a control out of sight,
-    // and no window is the one in front.
+    // No other window shows: the keys rest on the empty area, as after the start-up
+    // detection, not on a control out of sight, and no window is the one in front. A screen
+    // reader hears the area; with no control holding them it said nothing at all.
     QWidget* f = QApplication::focusWidget();
-    if (f && (f == from || from->isAncestorOf(f))) f->clearFocus();
+    if (f && (f == from || from->isAncestorOf(f))) setFocus(Qt::OtherFocusReason);
     if (activeSubWindow() == from && from->isMinimized())
         QMetaObject::invokeMethod(this, &WindowArea::leaveNoMinimisedBarActive,
                                   Qt::QueuedConnection);

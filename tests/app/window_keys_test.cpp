@@ -159,6 +159,27 @@ TEST_F(WindowKeys, CtrlF4ClosesTheToolWindowInFrontAsItsCloseBoxDoes) {
     }
 }
 
+// With no window left to show, the keys rest on the empty area, as after the start-up
+// detection: a screen reader hears "Tool windows" there, where with no control holding them
+// it said nothing of where they went.
+TEST_F(WindowKeys, TheLastWindowClosedOrMinimisedLeavesTheKeysOnTheArea) {
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed with Ctrl+F4" : "minimised");
+        core::ToolWindow* w = p.open({core::WindowKind::Iso15693, QStringLiteral("VEL-C")});
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
+        if (close) {
+            pressKey(Qt::Key_F4, Qt::ControlModifier);
+        } else {
+            w->outerFrame()->showMinimized();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), main.area())
+            << "the keys are on " << describe(QApplication::focusWidget());
+        apptest::closeEveryWindow(p);
+    }
+}
+
 // The start-up detection window has no close box: Ctrl+F4 leaves it, and its detection,
 // as they are.
 TEST_F(WindowKeys, CtrlF4LeavesTheStartUpDetectionWhichHasNoCloseBox) {
