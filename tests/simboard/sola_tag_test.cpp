@@ -95,6 +95,38 @@ TEST(SolaTag, Pcall16AnswersFromSlotZeroOnly) {
     EXPECT_EQ(send(zero, "06"), "-") << "slot marker 0 is a truncated INITIATE";
 }
 
+// PCALL16 and the slot markers call the tags that are in the inventory, and only those: a
+// tag not yet called by INITIATE, one selected since, and one put away by COMPLETION keep
+// quiet, whichever slot its chip ID names.
+TEST(SolaTag, TheInventoryCallsAreAnsweredInTheInventoryOnly) {
+    const struct {
+        const char* state;
+        std::vector<std::string> before;
+        bool answers;
+    } states[] = {
+        {"ready", {}, false},
+        {"in the inventory", {"0600"}, true},
+        {"selected", {"0600", "0E@"}, false},
+        {"selected, then deselected to the inventory", {"0600", "0E@", "0C"}, true},
+        {"put away", {"0600", "0E@", "0F"}, false},
+    };
+    for (const std::uint8_t chipId : {std::uint8_t{0x40}, std::uint8_t{0x37}}) {
+        const int slot = chipId & 0x0F;
+        const std::string call = slot == 0 ? "0604" : slotMarker(slot);
+        for (const auto& s : states) {
+            SolaTagConfig config;
+            config.chipId = chipId;
+            SolaTag tag(config);
+            for (std::string request : s.before) {
+                if (request == "0E@") appendHex(request = "0E", chipId);
+                send(tag, request);
+            }
+            EXPECT_EQ(send(tag, call) != "-", s.answers)
+                << "chip ID " << int{chipId} << ", " << s.state;
+        }
+    }
+}
+
 constexpr const char* kUidOnAir = "85766758493A2B1C2525";  // uid 1C2B3A4958677685, LSB first
 
 // One tag, chip ID 37, 16 blocks holding 00 01 02 ... at first; each case runs its
