@@ -264,6 +264,37 @@ TEST_F(LogViewAccessibleTest, CaretSelectionAndEntriesAreThoseOfTheViewAndAreAnn
     EXPECT_EQ(events.front(), (Heard{QAccessible::TextUpdated, 0, QString()}));
 }
 
+// A selection dragged with the mouse is told as it ends, whether a move came between the
+// press and the release or none did (the release then ends a drag no move reached).
+TEST_F(LogViewAccessibleTest, ASelectionDraggedWithTheMouseIsToldAsItEnds) {
+    pane.appendUntitled(core::kLogEcho, "5500");
+    QWidget* port = view.viewport();
+    // A point on a character's left edge puts the caret before it.
+    const auto before = [this](int offset) {
+        const QRect r = view.characterRect(offset);
+        return QPoint(r.left() + 1, r.center().y());
+    };
+    const int from = 1 + 11;  // "14:05:09" on the date line
+    const int to = from + 8;
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "a move between" : "no move between");
+        QTest::mouseClick(port, Qt::LeftButton, {}, before(3));
+        ASSERT_EQ(view.selectedText(), QString());
+        events.clear();
+        QTest::mousePress(port, Qt::LeftButton, {}, before(from));
+        if (moved) QTest::mouseMove(port, before(from + 3));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, before(to));
+        ASSERT_EQ(view.selectedText(), QStringLiteral("14:05:09"));
+        std::vector<Heard> selections;
+        for (const Heard& h : events) {
+            if (h.type == QAccessible::TextSelectionChanged) selections.push_back(h);
+        }
+        ASSERT_FALSE(selections.empty()) << "the selection was never told";
+        EXPECT_EQ(selections.back(),
+                  (Heard{QAccessible::TextSelectionChanged, from, QString::number(to)}));
+    }
+}
+
 // A character no single byte holds (typed in a script's comment) is kept as it came among
 // the single-byte ones: the log, the view, a copy, the saved file and assistive technology
 // all have it as it was written, wherever it stands in an entry and in the log.
