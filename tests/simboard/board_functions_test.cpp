@@ -94,17 +94,18 @@ TEST(BoardFunctions, UnpluggedBoardFailsEveryCallUntilReplugAndConnect) {
     AnswerBuffer buf;
     board.select("010D", buf);
     board.unplug();
-    EXPECT_NE(board.usbHandleCheck(), 0);
+    // The handle check and the connect say the handle is not valid, with 1.
+    EXPECT_EQ(board.usbHandleCheck(), 1);
     for (Fn f : {Fn::Echo, Fn::KvCmd, Fn::Select, Fn::SendReceive, Fn::Idn, Fn::GetMcuRev}) {
         EXPECT_EQ(call(board, f, "0155"), std::make_pair(5, std::string("<untouched>")))
             << reader::exportedName(f);
     }
-    EXPECT_NE(board.usbConnect(), 0);
+    EXPECT_EQ(board.usbConnect(), 1);
     // The library itself still answers its revision.
     EXPECT_EQ(call(board, Fn::GetDllRev), std::make_pair(0, std::string("5.1.0")));
 
     board.replug();
-    EXPECT_NE(board.usbHandleCheck(), 0);  // still closed until connected again
+    EXPECT_EQ(board.usbHandleCheck(), 1);  // still closed until connected again
     EXPECT_EQ(call(board, Fn::Echo).first, 5);
     EXPECT_EQ(board.usbConnect(), 0);
     EXPECT_EQ(board.usbHandleCheck(), 0);
