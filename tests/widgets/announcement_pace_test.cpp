@@ -244,7 +244,7 @@ TEST_F(AnnouncementPaceTest, ABoxIsHeardWithItsLastValueNotOneInBetween) {
 
 // A value a run moves on where the keys are (a scroll bar of the log that has them) is
 // heard once, with the value it has then, which a bridge may pass on as it comes rather
-// than ask the control for it.
+// than ask the control for it; one where the keys are not is not heard at all.
 TEST_F(AnnouncementPaceTest, AValueWhereTheKeysAreIsHeardOnceWithItsLast) {
     QApplication::setActiveWindow(&window);
     auto* slider = new QSlider(Qt::Horizontal, &window);
@@ -252,19 +252,29 @@ TEST_F(AnnouncementPaceTest, AValueWhereTheKeysAreIsHeardOnceWithItsLast) {
     slider->setGeometry(150, 220, 100, 20);
     slider->setRange(0, 100);
     slider->show();
-    slider->setFocus();
-    ASSERT_TRUE(slider->hasFocus());
-    events.clear();
-    {
-        core::RunScope run(window);
-        for (const int value : {10, 50, 70}) {
-            slider->setValue(value);
-            QAccessibleValueChangeEvent event(slider, value);
-            core::announce(&event);
+    for (const bool keysThere : {true, false}) {
+        SCOPED_TRACE(keysThere ? "the keys on it" : "the keys elsewhere");
+        if (keysThere) {
+            slider->setFocus();
+        } else {
+            box->setFocus();
         }
+        ASSERT_EQ(slider->hasFocus(), keysThere);
+        slider->setValue(0);
+        events.clear();
+        {
+            core::RunScope run(window);
+            for (const int value : {10, 50, 70}) {
+                slider->setValue(value);
+                QAccessibleValueChangeEvent event(slider, value);
+                core::announce(&event);
+            }
+        }
+        EXPECT_EQ(only(events, QAccessible::ValueChanged),
+                  keysThere
+                      ? (std::vector<Heard>{{QAccessible::ValueChanged, slider, -1, {}, "70"}})
+                      : std::vector<Heard>{});
     }
-    EXPECT_EQ(only(events, QAccessible::ValueChanged),
-              (std::vector<Heard>{{QAccessible::ValueChanged, slider, -1, {}, "70"}}));
 }
 
 // A caption renamed at every pass is heard once with its name; a state changed several ways
