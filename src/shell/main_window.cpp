@@ -181,8 +181,6 @@ MainWindow::MainWindow(core::AppContext& ctx, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    // A detection window still open goes with the area, after this part of the window.
-    disconnect(detectionGone_);
     ctx_.windows().setHost({});
     ctx_.setStatusBar(nullptr);
 }
@@ -248,19 +246,15 @@ void MainWindow::load() {
                              windowTitle(), core::MsgIcon::Exclamation);
     }
     // The detection window holds the keys itself, having no input. Once it is gone they rest
-    // on the empty area, which a screen reader then announces: what the detection found out
-    // is heard there, as the area's description. A message or a spoken notice would break
-    // into whatever the user does by then, and the status bar is read only on request.
+    // on the empty area, which takes them itself once no window shows; a screen reader then
+    // announces it: what the detection found out is heard there, as the area's description. A
+    // message or a spoken notice would break into whatever the user does by then, and the status
+    // bar is read only on request.
     auto* detection = qobject_cast<StartupDetectionWindow*>(
         ctx_.windows().show(core::WindowKind::StartupDetection));
     if (detection) {
         connect(detection, &StartupDetectionWindow::outcomeShown, this,
                 [this](const QString& outcome) { area_->setAccessibleDescription(outcome); });
-        // Qt leaves the keys with no control when the frame that held them goes.
-        detectionGone_ = connect(detection, &QObject::destroyed, this, [this] {
-            if (!area_->activeSubWindow() && isActiveWindow())
-                area_->setFocus(Qt::OtherFocusReason);
-        });
     }
 }
 

@@ -77,8 +77,6 @@ class MainWindow : public QMainWindow, public core::StatusBarService {
     std::array<QMenu*, 7> topMenus_{};
     std::array<QLabel*, 3> panels_{};
     QColor background_;
-    // The keys handed to the area when the start-up detection window goes.
-    QMetaObject::Connection detectionGone_;
 };
 
 }  // namespace shell
