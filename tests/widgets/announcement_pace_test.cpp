@@ -70,6 +70,7 @@ void hear(QAccessibleEvent* event) {
         QStringList changed;
         if (e->changedStates().disabled) changed << QStringLiteral("disabled");
         if (e->changedStates().checked) changed << QStringLiteral("checked");
+        if (e->changedStates().focused) changed << QStringLiteral("focused");
         h.inserted = changed.join(QLatin1Char(','));
     }
     heard->push_back(h);
@@ -278,7 +279,7 @@ TEST_F(AnnouncementPaceTest, AValueWhereTheKeysAreIsHeardOnceWithItsLast) {
 }
 
 // A caption renamed at every pass is heard once with its name; a state changed several ways
-// is heard for each state that changed.
+// is heard for each state that changed, and not for another state the object changed since.
 TEST_F(AnnouncementPaceTest, ACaptionAndAStateAreHeardOnceWithWhatTheyAreThen) {
     auto* label = new QLabel(&window);
     {
@@ -296,6 +297,11 @@ TEST_F(AnnouncementPaceTest, ACaptionAndAStateAreHeardOnceWithWhatTheyAreThen) {
         checked.checked = true;
         QAccessibleStateChangeEvent ticked(box, checked);
         core::announce(&ticked);
+        // The keys come to the box after: its focus is told by its own event, heard at once,
+        // and is none of the states its held change names.
+        QApplication::setActiveWindow(&window);
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
     }
     EXPECT_EQ(only(events, QAccessible::NameChanged),
               (std::vector<Heard>{{QAccessible::NameChanged, label}}));
