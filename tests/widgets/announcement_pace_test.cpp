@@ -409,10 +409,12 @@ TEST_F(AnnouncementPaceTest, ARunHoldsWhatChangesWhereTheKeysAreNotUntilItEnds) 
     events.clear();
     {
         core::RunScope run(window);
-        for (QPushButton* b : {backOn, leftOff}) {
-            b->setEnabled(false);
-            told(b, disabled);
+        for (QWidget* w : {static_cast<QWidget*>(backOn), static_cast<QWidget*>(leftOff),
+                           static_cast<QWidget*>(box)}) {
+            w->setEnabled(false);
+            told(w, disabled);
         }
+        // A box written while its state is held: its text is one change of its own.
         setText(box, QStringLiteral("01"));
         setText(box, QStringLiteral("02"));
         loop->setChecked(false);
@@ -427,8 +429,10 @@ TEST_F(AnnouncementPaceTest, ARunHoldsWhatChangesWhereTheKeysAreNotUntilItEnds) 
             << "heard during the run";
         EXPECT_EQ(only(events, QAccessible::TextInserted).size(), 1U) << "heard during the run";
         events.clear();
-        backOn->setEnabled(true);
-        told(backOn, disabled);
+        for (QWidget* w : {static_cast<QWidget*>(backOn), static_cast<QWidget*>(box)}) {
+            w->setEnabled(true);
+            told(w, disabled);
+        }
     }
     EXPECT_EQ(only(events, QAccessible::StateChanged),
               (std::vector<Heard>{{QAccessible::StateChanged, leftOff, -1, "", "disabled"}}))
