@@ -302,6 +302,11 @@ TEST(SettingsFileLocation, TheFileStaysBesideTheProgramOnlyWhereItCanBeCreatedOr
     ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
     saved.write("\"/saved/\",\"1\"\r\n");
     saved.close();
+    // A file standing there that cannot itself be written (here a link whose target is not
+    // there yet, which holds for root too): the folder judges, as for any file there.
+    QTemporaryDir linked;
+    ASSERT_TRUE(QFile::link(linked.filePath(QStringLiteral("elsewhere")), linked.filePath(name)));
+    ASSERT_FALSE(QFileInfo(linked.filePath(name)).isWritable());
 
     const struct {
         const char* name;
@@ -313,6 +318,7 @@ TEST(SettingsFileLocation, TheFileStaysBesideTheProgramOnlyWhereItCanBeCreatedOr
         {"a folder that can", t.folder.path(), t.path(name)},
         // What was saved beside the program is read there, not lost.
         {"a folder that holds the file", holding.path(), holding.filePath(name)},
+        {"a writable folder that holds a file that is not", linked.path(), linked.filePath(name)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
