@@ -185,6 +185,9 @@ TEST_F(LogViewAccessibleTest, TheLinesWordsAndCharactersReadAsTheViewShowsThem) 
     } pieces[] = {
         {"a word", "TQ73RNDLL_SENDRECV", 4, QAccessible::WordBoundary, "TQ73RNDLL_SENDRECV"},
         {"a number", "80055000", 0, QAccessible::WordBoundary, "80055000"},
+        // Between two words, as a text edit reads it: the whole gap, not one mark of it.
+        {"the marks between two words", "09\t>>> TQ73RNDLL_ECHO", 4, QAccessible::WordBoundary,
+         "\t>>> "},
         {"a character", "REQB", 2, QAccessible::CharBoundary, "Q"},
         {"a character no byte holds", QString::fromUtf8("\xE6\x97\xA5"), 0,
          QAccessible::CharBoundary, QString::fromUtf8("\xE6\x97\xA5")},
