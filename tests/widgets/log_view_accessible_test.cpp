@@ -103,6 +103,15 @@ TEST_F(LogViewAccessibleTest, ALogIsReadOnlyMultiLineTextNamedAsTheViewAndTakesT
     EXPECT_TRUE(log->state().multiLine);
     EXPECT_TRUE(log->state().focusable);
     EXPECT_FALSE(log->state().editable);
+    // A reader walks the tree both ways: whatever the log gives an index as its child is the
+    // child at that index; its parts (the scroll bars and their holders) are none.
+    for (QWidget* part : view.findChildren<QWidget*>()) {
+        QAccessibleInterface* p = QAccessible::queryAccessibleInterface(part);
+        if (!p) continue;
+        const int at = log->indexOfChild(p);
+        EXPECT_TRUE(at == -1 || (at < log->childCount() && log->child(at) == p))
+            << part->metaObject()->className() << " at " << at << " of " << log->childCount();
+    }
 
     // The keys reach the named text, never a part of it: by Tab, or a click in the lines.
     QWidget window;
