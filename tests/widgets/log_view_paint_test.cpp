@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QScreen>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include <QWindow>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "paint_record.hpp"
@@ -188,6 +190,33 @@ TEST_F(LogViewEntryPaint, TheScreenShowsWhatTheViewDrawsAfterEntries) {
         view.select(end, end);
         view.horizontalScrollBar()->setValue(0);
     }
+}
+
+// A paint lays out the lines it covers, not those above them: a log of a long run scrolled
+// to its end costs what it costs at its start. The fastest of a few paints is compared, so a
+// busy machine does not judge it; a view that laid out every line above would take thousands
+// of times longer.
+TEST_F(LogViewEntryPaint, APaintCostsTheLinesItCoversWhereverTheViewStands) {
+    QString many;
+    for (int i = 0; i < 100000; ++i) many += entry(i) + QStringLiteral("\r\n");
+    add(many);
+    const auto fastestPaint = [this] {
+        letPaintsRun();
+        qint64 fastest = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            view.viewport()->repaint();
+            fastest = std::min(fastest, timer.nsecsElapsed());
+        }
+        return fastest;
+    };
+    view.verticalScrollBar()->setValue(0);
+    const qint64 atStart = fastestPaint();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    const qint64 atEnd = fastestPaint();
+    EXPECT_LT(atEnd, 10 * atStart + 20'000'000)
+        << "a paint at the end took " << atEnd / 1000 << " us, at the start " << atStart / 1000;
 }
 
 }  // namespace
