@@ -1,8 +1,6 @@
-// Everything a window makes goes with it: each object made while a window opens hangs,
-// through its parents, from the window, from its frame in the main window, or from the
-// program itself, and is gone once the window has closed. One made without a parent
-// outlives the window that made it, one for each opening, and nothing in the program would
-// ever free it.
+// Everything a window makes goes with it: each object made while a window opens is gone
+// once the window has closed. One made without a parent outlives the window that made it,
+// one for each opening, and nothing in the program would ever free it.
 
 #include <gtest/gtest.h>
 
